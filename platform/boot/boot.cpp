@@ -1,0 +1,87 @@
+#include "platform/boot/boot.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos/dos_kernel.h"
+#include "platform/dos/dos_process.h"
+
+namespace hub::pc {
+
+bool BootMachine(const BootOptions& o, std::string* error) {
+  try {
+    Machine::Create(o.config);
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return false;
+  }
+  dos::Boot();
+  MachineHeader& h = Machine::Header();
+  if (o.consoleLog.size() >= sizeof h.consoleLog) {
+    *error = "console log path too long";
+    return false;
+  }
+  std::strcpy(h.consoleLog, o.consoleLog.c_str());
+  h.consoleLogFd = o.consoleLogFd;
+  bool haveC = false;
+  for (const DriveMount& d : o.drives) {
+    if (!dos::MountDrive(d.letter, d.hostDir, d.readOnly, error)) return false;
+    if ((d.letter | 0x20) == 'c') haveC = true;
+  }
+  if (!haveC) {
+    *error = "drive C: must be mounted";
+    return false;
+  }
+  dos::SetRootEnvironment(o.environment);
+  if (!dos::SetCurrentDirectory(o.cwd)) {
+    *error = "cannot change to " + o.cwd;
+    return false;
+  }
+  return true;
+}
+
+void BlockHostSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+int RunPrivateMachine(int argc, char** argv, const char* dosName) {
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) {
+    std::fprintf(stderr, "%s: cannot read the current folder\n", dosName);
+    return 125;
+  }
+  BootOptions o;
+  o.config.emsKB = 0;
+  o.drives.push_back({'C', cwd, false});
+  o.consoleLogFd = STDOUT_FILENO;
+  std::string error;
+  if (!BootMachine(o, &error)) {
+    std::fprintf(stderr, "%s: %s\n", dosName, error.c_str());
+    return 125;
+  }
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return 125;
+  self[n] = 0;
+  uint16_t word = 0;
+  uint16_t err = dos::ExecHostProgram(self, std::string("C:\\") + dosName, tail, &word);
+  if (err) {
+    std::fprintf(stderr, "%s: cannot start (DOS error %u)\n", dosName, err);
+    return 125;
+  }
+  return word & 0xFF;
+}
+
+}  // namespace hub::pc

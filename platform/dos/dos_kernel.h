@@ -1,0 +1,42 @@
+// The INT 21h dispatcher, DOS error reporting and DOS start-up.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_state.h"
+#include "platform/machine/gates.h"
+#include "platform/machine/regs.h"
+
+namespace hub::pc::dos {
+
+using Int21Fn = void (*)(Regs&);
+// Registers the handler of INT 21h function AH (one per AH; it reads AL itself).
+void RegisterInt21(uint8_t ah, Int21Fn fn);
+
+// Error return: carry set, AX = code, the extended error recorded with the
+// class, action and locus DOS gives that code.
+void Fail(Regs& r, uint16_t code);
+void Succeed(Regs& r);
+void SetExtendedError(uint16_t code, uint8_t errorClass, uint8_t action, uint8_t locus);
+void SetExtendedErrorFor(uint16_t code);
+
+struct DriveSetup {
+  char letter;
+  std::string hostDir;
+  bool readOnly = false;
+};
+
+// Lays out DOS in a freshly created machine: vectors, BIOS data, the memory
+// chain with a root program (the runner itself), drives.
+void Boot();
+// Mounts a host folder as a drive; false with a message when the folder is unusable.
+bool MountDrive(char letter, const std::string& hostDir, bool readOnly, std::string* error);
+// The DOS environment of the root program (NAME=VALUE strings).
+void SetRootEnvironment(const std::vector<std::string>& vars);
+bool SetCurrentDirectory(const std::string& dosPath);
+
+// Calls INT 21h through the vector table, as a program does.
+inline void Dos(Regs& r) { Int(0x21, r); }
+
+}  // namespace hub::pc::dos

@@ -1,0 +1,537 @@
+#include "platform/dos/dos_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos/dos_console.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_handles.h"
+#include "platform/dos/dos_kernel.h"
+#include "platform/dos/dos_memory.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/program_file.h"
+#include "platform/machine/fault.h"
+#include "platform/machine/memory.h"
+#include "platform/machine/scratch.h"
+
+extern char** environ;
+
+namespace hub::pc::dos {
+namespace {
+
+constexpr uint16_t kMaxEnvironment = 0x8000;  // DOS refuses larger blocks (error 0Ah)
+
+FarPtr Psp(uint16_t psp, uint16_t field) { return FarPtr(psp, field); }
+
+// Builds a PSP at segment psp for a block ending at top.
+void BuildPsp(uint16_t psp, uint16_t parent, uint16_t env, uint16_t top) {
+  uint8_t* b = RealAt(FarPtr(psp, 0), 256);
+  std::memset(b, 0, 256);
+  b[0] = 0xCD;
+  b[1] = 0x20;
+  Poke16(Psp(psp, kPspTopOfMemory), top);
+  PokeFar(Psp(psp, kPspInt22), GetVector(0x22));
+  PokeFar(Psp(psp, kPspInt23), GetVector(0x23));
+  PokeFar(Psp(psp, kPspInt24), GetVector(0x24));
+  Poke16(Psp(psp, kPspParent), parent);
+  std::memset(b + kPspJft, kJftUnused, kJftSize);
+  Poke16(Psp(psp, kPspEnvironment), env);
+  Poke16(Psp(psp, kPspJftSize), kJftSize);
+  PokeFar(Psp(psp, kPspJftPointer), FarPtr(psp, kPspJft));
+  PokeFar(Psp(psp, 0x38), FarPtr(0xFFFF, 0xFFFF));
+  b[0x50] = 0xCD;
+  b[0x51] = 0x21;
+  b[0x52] = 0xCB;
+  b[kPspTail + 1] = 0x0D;
+}
+
+// Environment strings of a block, and the offset just past their final NUL; false when unterminated.
+bool ScanEnvironment(uint16_t envSeg, std::vector<std::string>* vars, uint16_t* end) {
+  uint16_t off = 0;
+  for (;;) {
+    if (off >= kMaxEnvironment) return false;
+    std::string s;
+    while (true) {
+      if (off >= kMaxEnvironment) return false;
+      uint8_t c = Peek8(FarPtr(envSeg, off++));
+      if (!c) break;
+      s.push_back(char(c));
+    }
+    if (s.empty()) break;
+    if (vars) vars->push_back(s);
+  }
+  *end = off;
+  return true;
+}
+
+// Copies the strings of envSeg (or none) into a new block owned by owner, followed by the program path.
+uint16_t MakeEnvironment(uint16_t srcSeg, const std::string& programPath, uint16_t* outSeg) {
+  std::vector<uint8_t> bytes;
+  if (srcSeg) {
+    uint16_t end = 0;
+    if (!ScanEnvironment(srcSeg, nullptr, &end)) return kErrBadEnvironment;
+    bytes.resize(end);
+    CopyFromReal(bytes.data(), FarPtr(srcSeg, 0), end);
+  } else {
+    bytes = {0};
+  }
+  bytes.push_back(1);
+  bytes.push_back(0);
+  bytes.insert(bytes.end(), programPath.begin(), programPath.end());
+  bytes.push_back(0);
+  if (bytes.size() > kMaxEnvironment) return kErrBadEnvironment;
+  MemResult m = Allocate(uint16_t((bytes.size() + 15) / 16), State().currentPsp);
+  if (m.error) return m.error;
+  CopyToReal(FarPtr(m.segment, 0), bytes.data(), bytes.size());
+  *outSeg = m.segment;
+  return 0;
+}
+
+// DOS's clean-up of a program that ends: handles, vectors, memory, current PSP.
+void CleanUp(uint16_t psp, bool closeHost, bool resident, uint16_t keepParagraphs) {
+  CloseAllHandles(psp, closeHost);
+  SetVector(0x22, PeekFar(Psp(psp, kPspInt22)));
+  SetVector(0x23, PeekFar(Psp(psp, kPspInt23)));
+  SetVector(0x24, PeekFar(Psp(psp, kPspInt24)));
+  if (resident) {
+    Resize(psp, keepParagraphs < 6 ? 6 : keepParagraphs);
+    FreeOwnedBy(psp, psp);
+  } else {
+    FreeOwnedBy(psp);
+  }
+  State().currentPsp = Peek16(Psp(psp, kPspParent));
+}
+
+std::vector<std::string> SplitTail(const std::string& tail) {
+  std::vector<std::string> words;
+  std::string w;
+  for (char c : tail) {
+    if (c == ' ' || c == '\t') {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w.push_back(c);
+    }
+  }
+  if (!w.empty()) words.push_back(w);
+  return words;
+}
+
+const char* SignalName(int sig) {
+  const char* n = sigabbrev_np(sig);
+  return n ? n : "?";
+}
+
+// Writes host output of an outside program through DOS handle 1 or 2, so that
+// redirection and INT 21h hooks see it.
+void PumpThroughHandle(uint16_t handle, const uint8_t* data, size_t len) {
+  Scratch buf(len);
+  std::memcpy(buf.host(), data, len);
+  Regs r;
+  r.ax = 0x4000;
+  r.bx = handle;
+  r.cx = uint16_t(len);
+  r.ds = buf.ptr().seg;
+  r.dx = buf.ptr().off;
+  Dos(r);
+}
+
+struct Spawned {
+  pid_t pid = -1;
+  int outPipe = -1;
+  int errPipe = -1;
+};
+
+std::vector<char*> CStrings(std::vector<std::string>& v) {
+  std::vector<char*> out;
+  for (std::string& s : v) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+bool SpawnOurs(const std::string& host, Spawned* sp) {
+  std::vector<std::string> env = {std::string(kMachineFdVariable) + "=" + std::to_string(Machine::Descriptor())};
+  for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "HUBPC_TRACE"}) {
+    if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+  }
+  std::vector<std::string> args = {host};
+  auto argv = CStrings(args);
+  auto envp = CStrings(env);
+  return posix_spawn(&sp->pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
+}
+
+bool SpawnOutside(const std::string& host, uint16_t psp, Spawned* sp) {
+  std::vector<std::string> env = EnvironmentOf(psp);
+  std::vector<std::string> args = {host};
+  for (const std::string& w : SplitTail(TailOf(psp))) args.push_back(w);
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return false;
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return false;
+  }
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  int in = HandleEntry(psp, 0);
+  if (in >= 0 && Sft(in).kind == 1) posix_spawn_file_actions_adddup2(&fa, Sft(in).hostFd, 0);
+  else posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+  std::string cwd = CurrentHostDirectory();
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+  // The outside program gets only the standard descriptors.
+  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
+  auto argv = CStrings(args);
+  auto envp = CStrings(env);
+  int rc = posix_spawn(&sp->pid, host.c_str(), &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  close(out[1]);
+  close(err[1]);
+  if (rc != 0) {
+    close(out[0]);
+    close(err[0]);
+    return false;
+  }
+  sp->outPipe = out[0];
+  sp->errPipe = err[0];
+  return true;
+}
+
+void PumpOutput(Spawned& sp) {
+  pollfd fds[2] = {{sp.outPipe, POLLIN, 0}, {sp.errPipe, POLLIN, 0}};
+  int open = 2;
+  uint8_t buf[4096];
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        PumpThroughHandle(uint16_t(i + 1), buf, size_t(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+struct ExecRequest {
+  std::string path;       // as given
+  uint16_t envSeg = 0;
+  FarPtr tail;            // length byte, text, CR
+  FarPtr fcb1, fcb2;
+  std::string host;       // set: run this host file under the DOS name `path`
+};
+
+// 4B00h: returns 0 with the child's return word stored, or a DOS error.
+uint16_t DoExec(const ExecRequest& req) {
+  DosState& s = State();
+  ResolvedPath rp;
+  if (req.host.empty()) {
+    rp = ResolvePath(req.path);
+    if (rp.error) return rp.error;
+    if (rp.device != DeviceId::None || rp.isDir) return kErrAccessDenied;
+    if (!rp.exists) return kErrFileNotFound;
+  } else {
+    rp.dosPath = req.path;
+    rp.host = req.host;
+  }
+  ProgramFileInfo info = InspectProgramFile(rp.host);
+  if (info.kind == ProgramKind::Invalid) return kErrBadFormat;
+
+  const uint16_t parent = s.currentPsp;
+  const uint16_t srcEnv = req.envSeg ? req.envSeg : Peek16(Psp(parent, kPspEnvironment));
+  uint16_t envSeg = 0;
+  if (uint16_t err = MakeEnvironment(srcEnv, rp.dosPath, &envSeg)) return err;
+
+  MemResult probe = Allocate(0xFFFF, parent);
+  uint16_t need = uint16_t(16 + (info.dataSize + 15) / 16);
+  if (probe.error != kErrNoMemory || probe.largest < need) {
+    Free(envSeg);
+    return probe.error == kErrMcbDestroyed ? kErrMcbDestroyed : kErrNoMemory;
+  }
+  MemResult block = Allocate(probe.largest, parent);
+  if (block.error) {
+    Free(envSeg);
+    return block.error;
+  }
+  const uint16_t psp = block.segment;
+  SetBlockOwner(psp, psp);
+  SetBlockOwner(envSeg, psp);
+  std::string name = rp.dosPath.substr(rp.dosPath.rfind('\\') + 1);
+  SetBlockName(psp, name.c_str());
+
+  BuildPsp(psp, parent, envSeg, uint16_t(psp + probe.largest));
+  PokeFar(Psp(psp, kPspInt22), RomGate(kGateInt22));
+  // Handles: each inheritable one of the parent is shared with the child.
+  for (uint16_t h = 0; h < kJftSize; ++h) {
+    int e = HandleEntry(parent, h);
+    if (e >= 0 && !Sft(e).noInherit) {
+      SetHandleEntry(psp, h, uint8_t(e));
+      AddRef(e);
+    }
+  }
+  uint8_t tailLen = Peek8(req.tail);
+  if (tailLen > 126) tailLen = 126;
+  CopyToReal(Psp(psp, kPspTail + 1), RealAt(req.tail + 1, tailLen), tailLen);
+  Poke8(Psp(psp, kPspTail), tailLen);
+  Poke8(Psp(psp, uint16_t(kPspTail + 1 + tailLen)), 0x0D);
+  if (!req.fcb1.null()) CopyToReal(Psp(psp, kPspFcb1), RealAt(req.fcb1, 16), 16);
+  if (!req.fcb2.null()) CopyToReal(Psp(psp, kPspFcb2), RealAt(req.fcb2, 16), 16);
+
+  const FarPtr savedDta = s.dta;
+  s.currentPsp = psp;
+  s.dta = FarPtr(psp, kPspTail);
+  s.terminatedPsp = 0;
+
+  Spawned sp;
+  bool started = info.kind == ProgramKind::Ours ? SpawnOurs(rp.host, &sp) : SpawnOutside(rp.host, psp, &sp);
+  if (!started) {
+    CleanUp(psp, true, false, 0);
+    s.dta = savedDta;
+    return kErrBadFormat;
+  }
+  if (sp.outPipe >= 0) PumpOutput(sp);
+  int status = WaitFor(sp.pid);
+
+  uint16_t word;
+  if (info.kind == ProgramKind::Ours && s.terminatedPsp == psp) {
+    word = s.returnWord;
+  } else {
+    // The child ended without DOS's termination (an outside program, or one of
+    // ours that died): DOS's clean-up happens here.
+    if (status >= 0 && WIFEXITED(status)) {
+      word = uint16_t(WEXITSTATUS(status) & 0xFF);
+    } else {
+      word = kSignalReturnWord;
+      int sig = status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+      ConsoleLogNote("hubpc: " + name + " ended by signal SIG" + SignalName(sig));
+    }
+    if (State().currentPsp == psp || s.terminatedPsp != psp) {
+      State().currentPsp = psp;
+      CleanUp(psp, false, false, 0);
+    }
+  }
+  s.currentPsp = parent;
+  s.dta = savedDta;
+  s.lastChildWord = word;
+  return 0;
+}
+
+// 4B03h: loads an MZ image (or a plain image) at a segment, relocated by a factor.
+uint16_t LoadOverlay(const std::string& path, uint16_t loadSeg, uint16_t relocation) {
+  ResolvedPath rp = ResolvePath(path);
+  if (rp.error) return rp.error;
+  if (!rp.exists || rp.isDir || rp.device != DeviceId::None) return kErrFileNotFound;
+  int fd = open(rp.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return kErrAccessDenied;
+  std::vector<uint8_t> file;
+  uint8_t buf[8192];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) file.insert(file.end(), buf, buf + n);
+  close(fd);
+  auto w = [&](size_t off) -> uint16_t { return uint16_t(file[off] | (file[off + 1] << 8)); };
+  size_t start = 0, size = file.size();
+  std::vector<std::pair<uint16_t, uint16_t>> relocs;
+  if (file.size() >= 0x1C && file[0] == 'M' && file[1] == 'Z') {
+    uint32_t pages = w(4), last = w(2);
+    uint32_t total = pages * 512 - (last ? 512 - last : 0);
+    start = size_t(w(8)) * 16;
+    if (total > file.size() || start > total) return kErrBadFormat;
+    size = total - start;
+    size_t rt = w(0x18), count = w(6);
+    if (rt + count * 4 > file.size()) return kErrBadFormat;
+    for (size_t i = 0; i < count; ++i) relocs.emplace_back(w(rt + 4 * i), w(rt + 4 * i + 2));
+  }
+  if (!RangeValid(FarPtr(loadSeg, 0).linear(), size)) return kErrNoMemory;
+  CopyToReal(FarPtr(loadSeg, 0), file.data() + start, size);
+  for (auto [off, seg] : relocs) {
+    FarPtr at(uint16_t(loadSeg + seg), off);
+    uint32_t lin = at.linear() - FarPtr(loadSeg, 0).linear();
+    if (lin + 2 > size) return kErrBadFormat;
+    Poke16(at, uint16_t(Peek16(at) + relocation));
+  }
+  return 0;
+}
+
+void Fn4BExec(Regs& r) {
+  std::string path = PeekString(FarPtr(r.ds, r.dx), 128);
+  FarPtr pb(r.es, r.bx);
+  uint16_t err;
+  if (r.al() == 0x00) {
+    ExecRequest req;
+    req.path = path;
+    req.envSeg = Peek16(pb);
+    req.tail = PeekFar(pb + 2);
+    req.fcb1 = PeekFar(pb + 6);
+    req.fcb2 = PeekFar(pb + 10);
+    err = DoExec(req);
+  } else if (r.al() == 0x03) {
+    err = LoadOverlay(path, Peek16(pb), Peek16(pb + 2));
+  } else {
+    err = kErrInvalidFunction;
+  }
+  if (err) return Fail(r, err);
+  Succeed(r);
+}
+
+void Fn4CExit(Regs& r) { Terminate(r.al(), kTermNormal); }
+void Fn00Exit(Regs&) { Terminate(0, kTermNormal); }
+void Fn31Resident(Regs& r) { Terminate(r.al(), kTermResident, r.dx); }
+void Fn4DReturnCode(Regs& r) {
+  r.ax = State().lastChildWord;
+  State().lastChildWord = 0;
+  Succeed(r);
+}
+
+void Int20Gate(GateCall&) { Terminate(0, kTermNormal); }
+HUB_GATE(kGateInt20, Int20Gate)
+void Int22Gate(GateCall&) { Fault("the terminate address (INT 22h) was called directly"); }
+HUB_GATE(kGateInt22, Int22Gate)
+// DOS's own Ctrl-C handler ends the program with termination type 1.
+void Int23Gate(GateCall&) { Terminate(0, kTermCtrlC); }
+HUB_GATE(kGateInt23, Int23Gate)
+// With no command interpreter to ask the user, a critical error fails the call.
+void Int24Gate(GateCall& c) { c.regs.set_al(3); }
+HUB_GATE(kGateInt24, Int24Gate)
+void Int00Gate(GateCall&) {
+  ConsoleWrite("\r\nDivide overflow\r\n");
+  Terminate(0xFF, kTermNormal);
+}
+HUB_GATE(kGateInt00, Int00Gate)
+
+struct Registrar {
+  Registrar() {
+    RegisterInt21(0x00, Fn00Exit);
+    RegisterInt21(0x31, Fn31Resident);
+    RegisterInt21(0x4B, Fn4BExec);
+    RegisterInt21(0x4C, Fn4CExit);
+    RegisterInt21(0x4D, Fn4DReturnCode);
+  }
+} gRegistrar;
+
+}  // namespace
+
+void CreateRootProgram() {
+  DosState& s = State();
+  MemResult env = Allocate(2, kOwnerDos);
+  Poke16(FarPtr(env.segment, 0), 0);
+  MemResult psp = Allocate(16, kOwnerDos);
+  SetBlockOwner(psp.segment, psp.segment);
+  SetBlockOwner(env.segment, psp.segment);
+  SetBlockName(psp.segment, "HUBPC");
+  BuildPsp(psp.segment, psp.segment, env.segment, uint16_t(psp.segment + 16));
+  s.rootPsp = psp.segment;
+  s.currentPsp = psp.segment;
+  s.dta = FarPtr(psp.segment, kPspTail);
+  int con = OpenDevice(DeviceId::Con);
+  int aux = OpenDevice(DeviceId::Aux);
+  int prn = OpenDevice(DeviceId::Prn);
+  Sft(con).refs = 3;
+  SetHandleEntry(psp.segment, 0, uint8_t(con));
+  SetHandleEntry(psp.segment, 1, uint8_t(con));
+  SetHandleEntry(psp.segment, 2, uint8_t(con));
+  SetHandleEntry(psp.segment, 3, uint8_t(aux));
+  SetHandleEntry(psp.segment, 4, uint8_t(prn));
+}
+
+void SetRootEnvironment(const std::vector<std::string>& vars) {
+  DosState& s = State();
+  std::vector<uint8_t> bytes;
+  for (const std::string& v : vars) {
+    bytes.insert(bytes.end(), v.begin(), v.end());
+    bytes.push_back(0);
+  }
+  bytes.push_back(0);
+  if (bytes.size() == 1) bytes.push_back(0);
+  uint16_t old = Peek16(Psp(s.rootPsp, kPspEnvironment));
+  if (old) Free(old);
+  MemResult m = Allocate(uint16_t((bytes.size() + 15) / 16), s.rootPsp);
+  if (m.error) Fault("no memory for the root environment");
+  CopyToReal(FarPtr(m.segment, 0), bytes.data(), bytes.size());
+  Poke16(Psp(s.rootPsp, kPspEnvironment), m.segment);
+}
+
+[[noreturn]] void Terminate(uint8_t code, uint8_t type, uint16_t keepParagraphs) {
+  DosState& s = State();
+  const uint16_t psp = s.currentPsp;
+  std::fflush(nullptr);
+  if (psp != s.rootPsp) {
+    CleanUp(psp, true, type == kTermResident, keepParagraphs);
+    s.returnWord = uint16_t((type << 8) | code);
+    s.terminatedPsp = psp;
+  }
+  _exit(code);
+}
+
+uint16_t ExecProgram(const std::string& dosPath, const std::string& tail, uint16_t* returnWord) {
+  return ExecHostProgram("", dosPath, tail, returnWord);
+}
+
+uint16_t ExecHostProgram(const std::string& host, const std::string& dosPath, const std::string& tail,
+                         uint16_t* returnWord) {
+  std::string t = tail.substr(0, 126);
+  Scratch area(256);
+  uint8_t* b = area.host();
+  std::memset(b, 0, 256);
+  b[0] = uint8_t(t.size());
+  std::memcpy(b + 1, t.data(), t.size());
+  b[1 + t.size()] = 0x0D;
+  ExecRequest req;
+  req.path = dosPath;
+  req.tail = area.ptr();
+  req.host = host;
+  uint16_t err = DoExec(req);
+  if (!err && returnWord) {
+    *returnWord = State().lastChildWord;
+    State().lastChildWord = 0;
+  }
+  return err;
+}
+
+std::vector<std::string> EnvironmentOf(uint16_t psp) {
+  std::vector<std::string> vars;
+  uint16_t end = 0;
+  uint16_t env = Peek16(Psp(psp, kPspEnvironment));
+  if (env) ScanEnvironment(env, &vars, &end);
+  return vars;
+}
+
+std::string ProgramPathOf(uint16_t psp) {
+  uint16_t env = Peek16(Psp(psp, kPspEnvironment));
+  uint16_t end = 0;
+  if (!env || !ScanEnvironment(env, nullptr, &end)) return "";
+  if (Peek16(FarPtr(env, end)) != 1) return "";
+  return PeekString(FarPtr(env, uint16_t(end + 2)), 128);
+}
+
+std::string TailOf(uint16_t psp) {
+  uint8_t n = Peek8(Psp(psp, kPspTail));
+  if (n > 126) n = 126;
+  std::string s(n, '\0');
+  CopyFromReal(s.data(), Psp(psp, kPspTail + 1), n);
+  return s;
+}
+
+}  // namespace hub::pc::dos

@@ -1,0 +1,62 @@
+#include "platform/runtime/program.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/boot/boot.h"
+#include "platform/dos/dos_console.h"
+#include "platform/dos/dos_kernel.h"
+#include "platform/dos/dos_process.h"
+#include "platform/dos/dos_state.h"
+#include "platform/machine/gates.h"
+#include "platform/machine/machine.h"
+
+extern "C" const hub::pc::ProgramNote hub_program_note;
+
+namespace hub::pc {
+namespace {
+uint16_t gPsp = 0;
+
+void OnDivideError(int) {
+  Regs r;
+  Int(0x00, r);
+  // A divide-error handler cannot resume native code: the program ends.
+  dos::Terminate(0xFF);
+}
+}  // namespace
+
+uint16_t ProgramPsp() { return gPsp; }
+FarPtr ProgramData() { return FarPtr(uint16_t(gPsp + 0x10), 0); }
+uint32_t ProgramDataSize() { return hub_program_note.desc.dataSize; }
+
+}  // namespace hub::pc
+
+int main(int argc, char** argv) {
+  using namespace hub::pc;
+  BlockHostSignals();
+  if (!Machine::AttachInherited()) {
+    // Started from a Linux shell: boot a private headless machine with the
+    // current folder as C: and run this program in it.
+    return RunPrivateMachine(argc, argv, hub_program_note.desc.dosName);
+  }
+  signal(SIGFPE, OnDivideError);
+  gPsp = dos::State().currentPsp;
+  // Shrink the DOS block to the PSP and the declared data area.
+  Regs r;
+  r.ax = 0x4A00;
+  r.es = gPsp;
+  r.bx = uint16_t(16 + (ProgramDataSize() + 15) / 16);
+  dos::Dos(r);
+  if (r.carry()) {
+    std::string msg = "Not enough memory to run " + std::string(hub_program_note.desc.dosName) + "\r\n";
+    dos::ConsoleWrite(msg);
+    dos::Terminate(8);
+  }
+  std::memset(Machine::Real() + ProgramData().linear(), 0, ProgramDataSize());
+  int code = HubMain(argc, argv);
+  dos::Terminate(uint8_t(code));
+}

@@ -1,0 +1,111 @@
+// PCTEST.EXE: a program of ours that the platform's tests drive through its
+// command tail. Commands (one per run, words separated by blanks):
+//   EXIT n              end with code n
+//   PRINT text          write text and CR LF to handle 1
+//   ENV                 print the environment, the program path and the tail
+//   EXEC prog [tail]    run prog and print "EXEC <error> <return word>"
+//   CRASH               die on a signal
+//   DIVIDE              divide by zero
+//   CTRLC               raise INT 23h
+//   RESIDENT n          terminate and stay resident with code n
+//   ALLOC n             allocate n paragraphs and end without freeing them
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/dos/dos_kernel.h"
+#include "platform/dos/dos_process.h"
+#include "platform/machine/memory.h"
+#include "platform/machine/scratch.h"
+#include "platform/runtime/program.h"
+
+HUBPC_PROGRAM("PCTEST.EXE", 4096)
+HUBPC_VERSION_MARKER("T1.00   01-01-1991")
+
+using namespace hub::pc;
+
+namespace {
+
+void Write(uint16_t handle, const std::string& text) {
+  Scratch buf(text.size() + 1);
+  std::memcpy(buf.host(), text.data(), text.size());
+  Regs r;
+  r.ax = 0x4000;
+  r.bx = handle;
+  r.cx = uint16_t(text.size());
+  r.ds = buf.ptr().seg;
+  r.dx = buf.ptr().off;
+  dos::Dos(r);
+}
+
+void Print(const std::string& line) { Write(1, line + "\r\n"); }
+
+std::string Hex(unsigned v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%04X", v & 0xFFFF);
+  return b;
+}
+
+}  // namespace
+
+int HubMain(int, char**) {
+  std::string tail = dos::TailOf(ProgramPsp());
+  size_t start = tail.find_first_not_of(' ');
+  tail = start == std::string::npos ? "" : tail.substr(start);
+  std::string cmd = tail.substr(0, tail.find(' '));
+  std::string rest = tail.size() > cmd.size() ? tail.substr(cmd.size() + 1) : "";
+
+  if (cmd == "EXIT") return std::atoi(rest.c_str());
+  if (cmd == "PRINT") {
+    Print(rest);
+    return 0;
+  }
+  if (cmd == "ENV") {
+    for (const std::string& v : dos::EnvironmentOf(ProgramPsp())) Print("ENV " + v);
+    Print("PATH " + dos::ProgramPathOf(ProgramPsp()));
+    Print("TAIL [" + dos::TailOf(ProgramPsp()) + "]");
+    return 0;
+  }
+  if (cmd == "EXEC") {
+    std::string prog = rest.substr(0, rest.find(' '));
+    std::string childTail = rest.size() > prog.size() ? rest.substr(prog.size()) : "";
+    uint16_t word = 0;
+    uint16_t err = dos::ExecProgram(prog, childTail, &word);
+    Print("EXEC " + Hex(err) + " " + Hex(word));
+    return 0;
+  }
+  if (cmd == "CRASH") {
+    raise(SIGSEGV);
+    return 1;
+  }
+  if (cmd == "DIVIDE") {
+    volatile int zero = 0;
+    volatile int x = 10 / zero;
+    return x;
+  }
+  if (cmd == "CTRLC") {
+    Regs r;
+    Int(0x23, r);
+    return 0;
+  }
+  if (cmd == "RESIDENT") {
+    Regs r;
+    r.ax = uint16_t(0x3100 | (std::atoi(rest.c_str()) & 0xFF));
+    r.dx = 0x20;
+    dos::Dos(r);
+    return 0;
+  }
+  if (cmd == "ALLOC") {
+    Regs r;
+    r.ax = 0x4800;
+    r.bx = uint16_t(std::atoi(rest.c_str()));
+    dos::Dos(r);
+    Print("ALLOC " + Hex(r.carry() ? 0 : r.ax));
+    return 0;
+  }
+  Print("PCTEST: unknown command " + cmd);
+  return 1;
+}
