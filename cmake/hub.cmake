@@ -23,3 +23,11 @@ function(hub_install_program target dosname dir)
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${dir}/${dosname}
     VERBATIM)
 endfunction()
+
+# hub_e2e_test(NAME SOURCES... LIBS ...): an end-to-end GoogleTest binary that drives the runner.
+function(hub_e2e_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS e2e)
+endfunction()

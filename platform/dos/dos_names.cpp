@@ -26,7 +26,6 @@ bool PackPart(std::string_view part, std::size_t width, bool wildcards, char* ou
   while (!part.empty() && part.back() == ' ') part.remove_suffix(1);  // blanks are padding
   std::fill(out, out + width, ' ');
   std::size_t n = 0;
-  bool starred = false;
   for (char ch : part) {
     const auto c = static_cast<unsigned char>(ch);
     if (c == '*' || c == '?') {
@@ -34,14 +33,13 @@ bool PackPart(std::string_view part, std::size_t width, bool wildcards, char* ou
     } else if (IsForbidden(c)) {
       return false;
     }
-    if (starred) continue;  // DOS skips what follows '*' up to the end of the part
+    // '*' fills the part, so what follows it is dropped like characters beyond
+    // the width: DOS truncates silently.
     if (c == '*') {
       while (n < width) out[n++] = '?';
-      starred = true;
     } else if (n < width) {
       out[n++] = Upper(ch);
     }
-    // Characters beyond the width are dropped: DOS truncates silently.
   }
   return true;
 }

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace hub::pc::dos {
+
+// Readable failure messages: the DOS error code in hex.
+void PrintTo(NameError e, std::ostream* os) { *os << std::hex << static_cast<int>(e) << "h"; }
+
 namespace {
 
 constexpr uint8_t kC = 2;
@@ -74,7 +79,7 @@ TEST(DosNames, Normalises) {
       {" FOO", L, nullptr, e2},
       {"A B", C, nullptr, e3},
       {"A\x01" "B", L, nullptr, e2},
-      {"A:B", L, nullptr, e2},
+      {"FOO:X", L, nullptr, e2},
       {"A[1]", L, nullptr, e2},
       {"A\"B", L, nullptr, e2},
       // doubled separators, trailing separators, empty and bare paths

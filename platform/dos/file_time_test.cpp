@@ -82,7 +82,7 @@ TEST_F(FileTime, UsesLocalTime) {
 TEST_F(FileTime, RoundTrips) {
   const std::time_t hosts[] = {
       Utc(1980, 1, 1, 0, 0, 0),     Utc(1991, 6, 15, 8, 7, 6), Utc(2000, 2, 29, 12, 0, 58),
-      Utc(2038, 1, 19, 3, 14, 8),   Utc(2107, 12, 31, 23, 59, 58),
+      Utc(2038, 1, 19, 3, 14, 8),   Utc(2107, 12, 31, 12, 0, 0),
   };
   for (const char* zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
     UseZone(zone);

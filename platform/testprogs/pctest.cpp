@@ -9,6 +9,7 @@
 //   CTRLC               raise INT 23h
 //   RESIDENT n          terminate and stay resident with code n
 //   ALLOC n             allocate n paragraphs and end without freeing them
+//   REDIR file prog [tail]  create file, make it handle 1, run prog
 #include <signal.h>
 
 #include <cstdio>
@@ -105,6 +106,28 @@ int HubMain(int, char**) {
     dos::Dos(r);
     Print("ALLOC " + Hex(r.carry() ? 0 : r.ax));
     return 0;
+  }
+  if (cmd == "REDIR") {
+    std::string file = rest.substr(0, rest.find(' '));
+    std::string run = rest.size() > file.size() ? rest.substr(file.size() + 1) : "";
+    std::string prog = run.substr(0, run.find(' '));
+    std::string childTail = run.size() > prog.size() ? run.substr(prog.size()) : "";
+    Scratch name(128);
+    Regs r;
+    r.ax = 0x3C00;
+    r.cx = 0;
+    r.ds = Scratch::PutString(name, file).seg;
+    r.dx = name.ptr().off;
+    dos::Dos(r);
+    if (r.carry()) return 2;
+    Regs d;
+    d.ax = 0x4600;
+    d.bx = r.ax;
+    d.cx = 1;
+    dos::Dos(d);
+    uint16_t word = 0;
+    uint16_t err = dos::ExecProgram(prog, childTail, &word);
+    return err ? 3 : word & 0xFF;
   }
   Print("PCTEST: unknown command " + cmd);
   return 1;
