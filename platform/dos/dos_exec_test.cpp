@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "platform/dos/program_file.h"
+#include "platform/machine/memory.h"
+
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_process.h"
@@ -113,6 +119,108 @@ TEST(DosExec, ChildSeesEnvironmentProgramPathAndTail) {
   EXPECT_NE(out.find("ENV ALPHA=1\r\nENV BETA=two words\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("PATH C:\\BIN\\PCTEST.EXE\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("TAIL [ ENV " + std::string(121, 'x') + "]"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace hub::pc::dos
+
+namespace hub::pc::dos {
+namespace {
+
+using hub::pc::testing::TestMachine;
+
+// An MZ file: 2-paragraph header, one relocation at 0000:0002, a 16-byte load module.
+std::string TinyMz() {
+  std::string f(32 + 16, '\0');
+  auto w = [&](size_t off, uint16_t v) {
+    f[off] = char(v & 0xFF);
+    f[off + 1] = char(v >> 8);
+  };
+  f[0] = 'M';
+  f[1] = 'Z';
+  w(2, uint16_t(f.size() % 512));
+  w(4, 1);
+  w(6, 1);      // one relocation
+  w(8, 2);      // header paragraphs
+  w(0x18, 0x1C);
+  w(0x1C, 0x0002);  // relocation: offset 2, segment 0
+  w(0x1E, 0x0000);
+  for (int i = 0; i < 16; ++i) f[32 + i] = char(0xA0 + i);
+  f[32 + 2] = 0x34;  // the word to relocate: 1234h
+  f[32 + 3] = 0x12;
+  return f;
+}
+
+TEST(DosExec, LoadOverlayAppliesTheRelocationFactor) {
+  TestMachine m;
+  m.WriteFile("DRV.BIN", TinyMz());
+  struct Case {
+    uint16_t loadSeg, factor;
+  } cases[] = {{0x5000, 0x5000}, {0x6123, 0x0100}};
+  for (const Case& c : cases) {
+    Scratch s(64);
+    FarPtr name = Scratch::PutString(s, "C:\\DRV.BIN");
+    Scratch pb(4);
+    Poke16(pb.ptr(), c.loadSeg);
+    Poke16(pb.ptr() + 2, c.factor);
+    Regs r;
+    r.ax = 0x4B03;
+    r.ds = name.seg;
+    r.dx = name.off;
+    r.es = pb.ptr().seg;
+    r.bx = pb.ptr().off;
+    Dos(r);
+    ASSERT_FALSE(r.carry()) << r.ax;
+    EXPECT_EQ(Peek8(FarPtr(c.loadSeg, 0)), 0xA0);
+    EXPECT_EQ(Peek16(FarPtr(c.loadSeg, 2)), uint16_t(0x1234 + c.factor));
+    EXPECT_EQ(Peek8(FarPtr(c.loadSeg, 15)), 0xAF);
+  }
+}
+
+TEST(DosExec, InheritedHandleSharesItsPositionWithTheChild) {
+  TestMachine m;
+  m.InstallTestProgram();
+  Scratch s(64);
+  FarPtr name = Scratch::PutString(s, "C:\\LOG.TXT");
+  Regs r;
+  r.ax = 0x3C00;
+  r.cx = 0;
+  r.ds = name.seg;
+  r.dx = name.off;
+  Dos(r);
+  ASSERT_FALSE(r.carry());
+  const uint16_t h = r.ax;
+  Regs d;
+  d.ax = 0x4600;
+  d.bx = h;
+  d.cx = 1;
+  Dos(d);
+  ASSERT_FALSE(d.carry());
+  uint16_t word = 0;
+  ASSERT_EQ(ExecProgram("C:\\PCTEST.EXE", " PRINT child", &word), 0);
+  // The parent's handle now stands after the child's output.
+  Regs seek;
+  seek.ax = 0x4201;
+  seek.bx = h;
+  seek.cx = 0;
+  seek.dx = 0;
+  Dos(seek);
+  EXPECT_EQ(seek.ax, 7);  // "child\r\n"
+  EXPECT_EQ(m.ReadFile("LOG.TXT"), "child\r\n");
+}
+
+TEST(ProgramFile, RegistrationNoteAndAnEarlyVersionMarker) {
+  ProgramFileInfo info = InspectProgramFile(PCTEST_BINARY);
+  EXPECT_EQ(info.kind, ProgramKind::Ours);
+  EXPECT_EQ(info.dosName, "PCTEST.EXE");
+  EXPECT_EQ(info.dataSize, 4096u);
+  std::ifstream f(PCTEST_BINARY, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  size_t first = bytes.find("VERSION");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(bytes.compare(first, 28, "VERSION=\"T1.00   01-01-1991\""), 0);
+  EXPECT_LT(first, 4096u);
+  EXPECT_EQ(InspectProgramFile("/bin/sh").kind, ProgramKind::Outside);
 }
 
 }  // namespace
