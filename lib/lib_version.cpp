@@ -1,0 +1,4 @@
+// Placeholder translation unit of the library.
+namespace hub::lib {
+int LibraryPresent() { return 1; }
+}  // namespace hub::lib
