@@ -1,9 +1,9 @@
 # The runner.
-add_library(hub_runner_options STATIC ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/options.cpp)
+add_library(hub_runner_options STATIC ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/options.cpp ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/script.cpp)
 add_executable(hubpc ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/main.cpp)
 target_link_libraries(hubpc PRIVATE hub_runner_options "$<LINK_LIBRARY:WHOLE_ARCHIVE,hub_platform>")
 target_compile_definitions(hubpc PRIVATE HUBPC_ZDRIVE="${HUB_ZDRIVE_DIR}")
 
 hub_unit_test(hubpc_options_test
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/options_test.cpp
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/options_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/script_test.cpp
   LIBS hub_runner_options)

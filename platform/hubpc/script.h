@@ -1,0 +1,33 @@
+// The headless front end's script: one step per line, '#' starts a comment.
+//   key NAME...              press and release keys by name ("Enter", "F1", "Shift-F1", "Ctrl-C", "a")
+//   text "characters"        type the characters ("" inside for one ")
+//   mouse move DX DY         relative motion in mickeys
+//   mouse press left|right   / mouse release left|right / mouse click left|right
+//   wait                     until the program asks for input (a key or mouse poll with nothing queued)
+//   disk A: insert DIR[,KB[,ro]]   / disk A: eject
+//   snapshot FILE            PNG of the screen; FILE ending in .raw: raw 4-bit pixel values
+//   quit                     end the input: a program that waits for more is ended
+#pragma once
+#include <string>
+#include <vector>
+
+namespace hub::pc::runner {
+
+enum class StepKind { Key, Text, MouseMove, MousePress, MouseRelease, MouseClick, Wait, DiskInsert, DiskEject, Snapshot, Quit };
+
+struct ScriptStep {
+  StepKind kind;
+  int line = 0;
+  std::vector<std::string> keys;  // Key
+  std::string text;               // Text; Snapshot file; DiskInsert folder
+  int dx = 0, dy = 0;             // MouseMove
+  int button = 0;                 // 0 left, 1 right
+  char drive = 0;                 // Disk*
+  unsigned kb = 1440;             // DiskInsert
+  bool readOnly = false;          // DiskInsert
+};
+
+// Parses a script; false with "line N: message".
+bool ParseScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error);
+
+}  // namespace hub::pc::runner
