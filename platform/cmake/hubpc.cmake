@@ -1,5 +1,8 @@
 # The runner.
-add_library(hub_runner_options STATIC ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/options.cpp ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/script.cpp)
+add_library(hub_runner_options STATIC ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/options.cpp ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/script.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/snapshot.cpp)
+find_package(PNG REQUIRED)
+target_link_libraries(hub_runner_options PUBLIC PNG::PNG)
 add_executable(hubpc ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/main.cpp)
 target_link_libraries(hubpc PRIVATE hub_runner_options "$<LINK_LIBRARY:WHOLE_ARCHIVE,hub_platform>")
 target_compile_definitions(hubpc PRIVATE HUBPC_ZDRIVE="${HUB_ZDRIVE_DIR}")

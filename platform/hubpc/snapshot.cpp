@@ -1,0 +1,93 @@
+#include "platform/hubpc/snapshot.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace hub::pc::runner {
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb, std::string* error) {
+  if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height)) {
+    *error = "snapshot has no picture";
+    return false;
+  }
+  std::string tmp = path + ".part";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    std::remove(tmp.c_str());
+    *error = "cannot encode " + path;
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(size_t(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = rgb[size_t(y) * size_t(width) + size_t(x)];
+      row[size_t(x) * 3] = png_byte(p >> 16);
+      row[size_t(x) * 3 + 1] = png_byte(p >> 8);
+      row[size_t(x) * 3 + 2] = png_byte(p);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  bool ok = std::fclose(f) == 0 && std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) *error = "cannot write " + path;
+  return ok;
+}
+
+bool WriteRaw(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels, std::string* error) {
+  if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
+    *error = "snapshot has no picture";
+    return false;
+  }
+  std::string tmp = path + ".part";
+  {
+    std::ofstream f(tmp, std::ios::binary);
+    f << "P5\n" << width << " " << height << "\n15\n";
+    f.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
+    if (!f) {
+      *error = "cannot write " + path;
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool ReadRaw(const std::string& path, int* width, int* height, std::vector<uint8_t>* pixels, std::string* error) {
+  std::ifstream f(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  if (!(f >> magic >> *width >> *height >> maxval) || magic != "P5" || maxval != 15 || *width <= 0 || *height <= 0 ||
+      *width > 4096 || *height > 4096) {
+    *error = path + " is no raw snapshot";
+    return false;
+  }
+  f.get();
+  pixels->resize(size_t(*width) * size_t(*height));
+  f.read(reinterpret_cast<char*>(pixels->data()), std::streamsize(pixels->size()));
+  if (!f) {
+    *error = path + " is cut short";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hub::pc::runner

@@ -1,0 +1,17 @@
+// Snapshots of the screen: PNG pictures and raw pixel values.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hub::pc::runner {
+
+// Writes an RGB picture (0xRRGGBB per pixel, rows top to bottom) as PNG.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb, std::string* error);
+
+// Raw pixel values (one byte per pixel, 0-15: the adapter's colour index) as a
+// binary PGM file with maximum value 15, so any image viewer shows it.
+bool WriteRaw(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels, std::string* error);
+bool ReadRaw(const std::string& path, int* width, int* height, std::vector<uint8_t>* pixels, std::string* error);
+
+}  // namespace hub::pc::runner
