@@ -7,6 +7,7 @@
 
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_process.h"
+#include "platform/ems/ems.h"
 #include "platform/machine/fault.h"
 #include "platform/machine/memory.h"
 
@@ -169,6 +170,7 @@ void Boot() {
   Poke16(FarPtr(0x40, 0x13), 640);
 
   for (SftEntry& e : s.sft) e.hostFd = -1;
+  ems::InitEms();
   InitMemory();
   CreateRootProgram();
 }

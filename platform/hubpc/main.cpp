@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dos_process.h"
+#include "platform/ems/ems.h"
 #include "platform/hubpc/options.h"
 #include "platform/machine/machine.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     o.boot.consoleLogFd = STDOUT_FILENO;
   }
   if (!BootMachine(o.boot, &error)) return Refuse(error);
+  if (o.emsFailFunction >= 0) ems::FailNextOnce(uint8_t(o.emsFailFunction), uint8_t(o.emsFailStatus));
 
   std::string tail;
   for (const std::string& a : o.args) tail += " " + a;

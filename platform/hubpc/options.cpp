@@ -1,5 +1,6 @@
 #include "platform/hubpc/options.h"
 
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -87,6 +88,14 @@ struct Parser {
       if (v == "3.2") o->boot.config.emsVersion = 0x32;
       else if (v == "4.0") o->boot.config.emsVersion = 0x40;
       else return Fail("bad --ems-version value (3.2 or 4.0): " + v);
+    } else if (name == "--ems-fail") {
+      if (!need()) return false;
+      unsigned ah = 0, status = 0;
+      char extra = 0;
+      if (v.size() != 5 || std::sscanf(v.c_str(), "%2x:%2x%c", &ah, &status, &extra) != 2 || status == 0)
+        return Fail("bad --ems-fail value (want AH:STATUS in hexadecimal, e.g. 43:88): " + v);
+      o->emsFailFunction = int(ah);
+      o->emsFailStatus = int(status);
     } else if (name == "--script") {
       if (!need()) return false;
       o->script = v;

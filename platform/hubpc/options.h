@@ -13,6 +13,8 @@ struct RunnerOptions {
   std::vector<std::string> args; // joined by blanks into its command tail
   bool headless = true;
   std::string script;            // headless script file
+  int emsFailFunction = -1;      // --ems-fail AH:STATUS: that EMS function fails once
+  int emsFailStatus = 0;
 };
 
 // Parses the runner's arguments (and --config files). False with a one-line message.

@@ -38,6 +38,8 @@ TEST(RunnerOptions, RefusesBadValues) {
       {{"--adapter", "cga", "P"}, "bad --adapter"},
       {{"--ems", "99999", "P"}, "bad --ems"},
       {{"--bogus", "P"}, "unknown option --bogus"},
+      {{"--ems-fail", "43", "P"}, "bad --ems-fail"},
+      {{"--ems-fail", "43:00", "P"}, "bad --ems-fail"},
       {{"--mount"}, "needs a value"},
       {{"--headless"}, "no PROGRAM"},
       {{"--config", "/nonexistent/file", "P"}, "cannot read option file"},

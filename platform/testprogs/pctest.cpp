@@ -10,6 +10,8 @@
 //   RESIDENT n          terminate and stay resident with code n
 //   ALLOC n             allocate n paragraphs and end without freeing them
 //   REDIR file prog [tail]  create file, make it handle 1, run prog
+//   EMSPEEK p off       end with the EMS frame byte at physical page p, offset off (hex)
+//   EMSPOKE name l p off v  map logical page l of the named handle at p and write v (hex)
 #include <signal.h>
 
 #include <cstdio>
@@ -128,6 +130,47 @@ int HubMain(int, char**) {
     uint16_t word = 0;
     uint16_t err = dos::ExecProgram(prog, childTail, &word);
     return err ? 3 : word & 0xFF;
+  }
+  if (cmd == "EMSPEEK" || cmd == "EMSPOKE") {
+    // EMSPEEK p off: print and exit with the EMS frame byte at physical page p, offset off.
+    // EMSPOKE name l p off v: map logical page l of the handle named `name` at
+    // physical page p (5401h, 44h) and store byte v at offset off; print and
+    // exit with the status of the failing INT 67h call, or 0. Numbers are hex.
+    const char* at = rest.c_str();
+    std::string name;
+    if (cmd == "EMSPOKE") {
+      while (*at == ' ') ++at;
+      while (*at && *at != ' ') name += *at++;
+    }
+    unsigned n[4] = {0, 0, 0, 0};
+    for (unsigned& x : n) {
+      char* end = nullptr;
+      x = unsigned(std::strtoul(at, &end, 16));
+      at = end;
+    }
+    const uint16_t frameSegment = 0xE000;
+    if (cmd == "EMSPEEK") {
+      unsigned v = Peek8(FarPtr(uint16_t(frameSegment + 0x400 * (n[0] & 3)), uint16_t(n[1])));
+      Print("EMSPEEK " + Hex(v));
+      return int(v);
+    }
+    const unsigned l = n[0], p = n[1], off = n[2], v = n[3];
+    Scratch buf(8);
+    std::memset(buf.host(), 0, 8);
+    std::memcpy(buf.host(), name.data(), name.size() < 8 ? name.size() : 8);
+    Regs r;
+    r.ax = 0x5401;
+    r.ds = buf.ptr().seg;
+    r.si = buf.ptr().off;
+    Int(0x67, r);
+    if (r.ah() == 0) {
+      r.ax = uint16_t(0x4400 | (p & 0xFF));
+      r.bx = uint16_t(l);
+      Int(0x67, r);
+    }
+    if (r.ah() == 0) Poke8(FarPtr(uint16_t(frameSegment + 0x400 * (p & 3)), uint16_t(off)), uint8_t(v));
+    Print("EMSPOKE " + Hex(r.ah()));
+    return r.ah();
   }
   Print("PCTEST: unknown command " + cmd);
   return 1;
