@@ -9,9 +9,6 @@ void Int11Gate(GateCall& c) { c.regs.ax = Peek16(FarPtr(0x40, 0x10)); }
 HUB_GATE(kGateInt11, Int11Gate)
 void Int12Gate(GateCall& c) { c.regs.ax = Peek16(FarPtr(0x40, 0x13)); }
 HUB_GATE(kGateInt12, Int12Gate)
-// Until the adapters are wired in, video calls change nothing.
-void Int10Gate(GateCall&) {}
-HUB_GATE(kGateInt10, Int10Gate)
 void IretGate(GateCall&) {}
 HUB_GATE(kGateIret, IretGate)
 

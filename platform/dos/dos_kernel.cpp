@@ -10,6 +10,7 @@
 #include "platform/ems/ems.h"
 #include "platform/machine/fault.h"
 #include "platform/machine/memory.h"
+#include "platform/video/machine_video.h"
 
 namespace hub::pc::dos {
 namespace {
@@ -168,6 +169,7 @@ void Boot() {
   const bool mono = cfg.adapter == Adapter::Hercules;
   Poke16(FarPtr(0x40, 0x10), uint16_t(0x0041 | (mono ? 0x30 : 0x20)));
   Poke16(FarPtr(0x40, 0x13), 640);
+  video::PowerOnMachineAdapter();
 
   for (SftEntry& e : s.sft) e.hostFd = -1;
   ems::InitEms();
