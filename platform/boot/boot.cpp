@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
+#include "platform/input/input_queue.h"
 
 namespace hub::pc {
 
@@ -66,6 +67,7 @@ int RunPrivateMachine(int argc, char** argv, const char* dosName) {
     std::fprintf(stderr, "%s: %s\n", dosName, error.c_str());
     return 125;
   }
+  input::FinishInput();
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';

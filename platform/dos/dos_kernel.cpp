@@ -8,6 +8,8 @@
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_process.h"
 #include "platform/ems/ems.h"
+#include "platform/input/dos_console_io.h"
+#include "platform/input/safe_point.h"
 #include "platform/machine/fault.h"
 #include "platform/machine/memory.h"
 #include "platform/video/machine_video.h"
@@ -24,6 +26,7 @@ std::array<Int21Fn, 256>& Table() {
 
 void Int21Gate(GateCall& c) {
   Regs& r = c.regs;
+  input::CheckBreakAtDosCall(r);
   Int21Fn fn = Table()[r.ah()];
   if (!fn) {
     // DOS 5 answers an unknown function with AL = 0 and nothing else.
@@ -170,6 +173,7 @@ void Boot() {
   Poke16(FarPtr(0x40, 0x10), uint16_t(0x0041 | (mono ? 0x30 : 0x20)));
   Poke16(FarPtr(0x40, 0x13), 640);
   video::PowerOnMachineAdapter();
+  input::InitClockAndInput();
 
   for (SftEntry& e : s.sft) e.hostFd = -1;
   ems::InitEms();

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -313,8 +315,12 @@ uint16_t DoExec(const ExecRequest& req) {
     s.dta = savedDta;
     return kErrBadFormat;
   }
+  const uint8_t depth = s.runningDepth;
+  if (depth < std::size(s.runningPids)) s.runningPids[depth] = sp.pid;
+  s.runningDepth = uint8_t(depth + 1);
   if (sp.outPipe >= 0) PumpOutput(sp);
   int status = WaitFor(sp.pid);
+  s.runningDepth = depth;
 
   uint16_t word;
   if (info.kind == ProgramKind::Ours && s.terminatedPsp == psp) {
@@ -483,6 +489,13 @@ void SetRootEnvironment(const std::vector<std::string>& vars) {
     s.terminatedPsp = psp;
   }
   _exit(code);
+}
+
+void KillRunningPrograms() {
+  DosState& s = State();
+  for (int i = std::min<int>(s.runningDepth, int(std::size(s.runningPids))) - 1; i >= 0; --i) {
+    if (s.runningPids[i] > 0) kill(s.runningPids[i], SIGKILL);
+  }
 }
 
 uint16_t ExecProgram(const std::string& dosPath, const std::string& tail, uint16_t* returnWord) {

@@ -43,6 +43,9 @@ uint16_t ExecProgram(const std::string& dosPath, const std::string& tail, uint16
 uint16_t ExecHostProgram(const std::string& host, const std::string& dosPath, const std::string& tail,
                          uint16_t* returnWord);
 
+// Ends the host processes of every program now running (the runner's window was closed).
+void KillRunningPrograms();
+
 // The environment strings of a PSP.
 std::vector<std::string> EnvironmentOf(uint16_t psp);
 // The program path stored after an environment block's strings, or "".

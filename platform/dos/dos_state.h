@@ -104,6 +104,10 @@ struct DosState {
   DriveEntry drives[26];
   SftEntry sft[kSftSize];
   FindDir findDirs[kFindDirs];
+  // Host processes of the programs now running, outermost first, so the
+  // runner can end them when its window is closed.
+  int32_t runningPids[32];
+  uint8_t runningDepth;
 };
 
 inline DosState& State() { return StateOf<DosState>(StateRegion::Dos); }

@@ -31,10 +31,92 @@ enum GateNumber : uint16_t {
 
   // System services library: 0100h-01FFh.
   kGateLibBase = 0x0100,
+  kGateLibCountdownTick = kGateLibBase + 0,  // INT 1Ch: the DOS services' tick countdown
+  kGateLibDivideError = kGateLibBase + 1,    // INT 00h: "Divide by zero", exit code 255
+  kGateLibBreakExit = kGateLibBase + 2,      // INT 23h of the start-up code: exit code 255
+  kGateLibCoreTest = kGateLibBase + 31,      // the library core's unit tests
+  kGateLibCriticalError = kGateLibBase + 32,  // INT 24h: the keyboard module's critical-error handler
+  kGateLibDiskErrorTrap = kGateLibBase + 33,  // INT 24h around diskette work
+  kGateLibDriverSlotNotSet = kGateLibBase + 64,     // unbound drawing jump slot: sequence error, exit 255
+  kGateLibPrinterDeviceNotSet = kGateLibBase + 65,  // printer device entry before it is set
+  kGateLibPlotterDeviceNotSet = kGateLibBase + 66,  // plotter device entry before it is set
+  // 80-95: the driver and HUB interface tests (fake driver, launcher and devices).
+  kGateLibTestDriverSlot = kGateLibBase + 80,
+  kGateLibTestDriverEntry = kGateLibBase + 81,
+  kGateLibTestChain = kGateLibBase + 82,
+  kGateLibTestBuildFileName = kGateLibBase + 83,
+  kGateLibTestDevice = kGateLibBase + 84,
   // Display drivers and printer formatters: 0200h-05FFh.
   kGateDriverBase = 0x0200,
+  // Display drivers: the entry of every display driver image, then one gate
+  // per slot 0-51 (kGateDriverSlot0 + slot), the same in every image.
+  kGateDriverEntry = kGateDriverBase + 0x000,
+  kGateDriverSlot0 = kGateDriverBase + 0x010,
+  kGateDriverOpenGraphics = kGateDriverBase + 0x010,
+  kGateDriverCloseGraphics = kGateDriverBase + 0x011,
+  kGateDriverOpenDrawing = kGateDriverBase + 0x012,
+  kGateDriverCloseDrawing = kGateDriverBase + 0x013,
+  kGateDriverGetWorkBuffer = kGateDriverBase + 0x014,
+  kGateDriverShowDriverBanner = kGateDriverBase + 0x015,
+  kGateDriverGetScreenSize = kGateDriverBase + 0x016,
+  kGateDriverGetColor = kGateDriverBase + 0x017,
+  kGateDriverSetColor = kGateDriverBase + 0x018,
+  kGateDriverGetScale = kGateDriverBase + 0x019,
+  kGateDriverSetScale = kGateDriverBase + 0x01A,
+  kGateDriverSetClipWindow = kGateDriverBase + 0x01B,
+  kGateDriverSetOrigin = kGateDriverBase + 0x01C,
+  kGateDriverSetPointer = kGateDriverBase + 0x01D,
+  kGateDriverSetPointerShape = kGateDriverBase + 0x01E,
+  kGateDriverSaveDrawingState = kGateDriverBase + 0x01F,
+  kGateDriverRestoreDrawingState = kGateDriverBase + 0x020,
+  kGateDriverDrawArc = kGateDriverBase + 0x021,
+  kGateDriverReserved18 = kGateDriverBase + 0x022,
+  kGateDriverDrawBusLine = kGateDriverBase + 0x023,
+  kGateDriverDrawBusLineRel = kGateDriverBase + 0x024,
+  kGateDriverDrawOval = kGateDriverBase + 0x025,
+  kGateDriverDrawOvalRel = kGateDriverBase + 0x026,
+  kGateDriverDrawDashedLine = kGateDriverBase + 0x027,
+  kGateDriverDrawDashedLineRel = kGateDriverBase + 0x028,
+  kGateDriverDrawDotGrid = kGateDriverBase + 0x029,
+  kGateDriverDrawDotGridAt = kGateDriverBase + 0x02A,
+  kGateDriverDrawPointList = kGateDriverBase + 0x02B,
+  kGateDriverDrawLine = kGateDriverBase + 0x02C,
+  kGateDriverDrawLineRel = kGateDriverBase + 0x02D,
+  kGateDriverMoveTo = kGateDriverBase + 0x02E,
+  kGateDriverMoveRel = kGateDriverBase + 0x02F,
+  kGateDriverDrawBitmap = kGateDriverBase + 0x030,
+  kGateDriverDrawText = kGateDriverBase + 0x031,
+  kGateDriverDrawTextRel = kGateDriverBase + 0x032,
+  kGateDriverDrawSizedText = kGateDriverBase + 0x033,
+  kGateDriverDrawSizedTextRel = kGateDriverBase + 0x034,
+  kGateDriverDrawCountedText = kGateDriverBase + 0x035,
+  kGateDriverDrawCountedTextRel = kGateDriverBase + 0x036,
+  kGateDriverDrawSizedCountedText = kGateDriverBase + 0x037,
+  kGateDriverDrawSizedCountedTextRel = kGateDriverBase + 0x038,
+  kGateDriverDrawWideLine = kGateDriverBase + 0x039,
+  kGateDriverDrawWideLineRel = kGateDriverBase + 0x03A,
+  kGateDriverClearRectangle = kGateDriverBase + 0x03B,
+  kGateDriverFillRectangle = kGateDriverBase + 0x03C,
+  kGateDriverInvertRectangle = kGateDriverBase + 0x03D,
+  kGateDriverSetHighlightMode = kGateDriverBase + 0x03E,
+  kGateDriverSetNormalMode = kGateDriverBase + 0x03F,
+  kGateDriverSetXorMode = kGateDriverBase + 0x040,
+  kGateDriverSaveScreenArea = kGateDriverBase + 0x041,
+  kGateDriverRestoreScreenArea = kGateDriverBase + 0x042,
+  kGateDriverReadScreenRows = kGateDriverBase + 0x043,
   // Launcher: 0600h-06FFh.
   kGateLauncherBase = 0x0600,
+  kGateLauncherChain = kGateLauncherBase + 0,          // far entry Chain, in DRELM's resident block
+  kGateLauncherBuildFileName = kGateLauncherBase + 1,  // far entry BuildFileName
+  kGateLauncherCaptureHook = kGateLauncherBase + 2,    // INT 21h while a captured chain runs
+  kGateLauncherIgnoreBreak = kGateLauncherBase + 3,    // INT 23h: DRELM ignores Ctrl-Break
+  // 06F0h-06FFh: the launcher's tests (a stand-in display driver's entry and slots).
+  kGateLauncherTestDriverEntry = kGateLauncherBase + 0xF0,
+  kGateLauncherTestGetScreenSize = kGateLauncherBase + 0xF1,
+  kGateLauncherTestSetColor = kGateLauncherBase + 0xF2,
+  kGateLauncherTestDrawLine = kGateLauncherBase + 0xF3,
+  kGateLauncherTestDrawCountedText = kGateLauncherBase + 0xF4,
+  kGateLauncherTestClearRectangle = kGateLauncherBase + 0xF5,
   // UI toolkit and programs: 0700h-0FFFh.
   kGateUiBase = 0x0700,
   kGateCount = 0x1000,
