@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos/dos_diskette.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
 #include "platform/input/input_queue.h"
@@ -33,6 +34,7 @@ bool BootMachine(const BootOptions& o, std::string* error) {
     if (!dos::MountDrive(d.letter, d.hostDir, d.readOnly, error)) return false;
     if ((d.letter | 0x20) == 'c') haveC = true;
   }
+  dos::InitDisketteDrives();
   if (!haveC) {
     *error = "drive C: must be mounted";
     return false;

@@ -3,8 +3,11 @@ add_library(hub_runner_options STATIC ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/options.
   ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/snapshot.cpp)
 find_package(PNG REQUIRED)
 target_link_libraries(hub_runner_options PUBLIC PNG::PNG)
-add_executable(hubpc ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/main.cpp)
-target_link_libraries(hubpc PRIVATE hub_runner_options "$<LINK_LIBRARY:WHOLE_ARCHIVE,hub_platform>")
+find_package(SDL2 REQUIRED)
+add_executable(hubpc ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/main.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/frontend_headless.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/frontend_window.cpp)
+target_link_libraries(hubpc PRIVATE hub_runner_options SDL2::SDL2 "$<LINK_LIBRARY:WHOLE_ARCHIVE,hub_platform>")
 target_compile_definitions(hubpc PRIVATE HUBPC_ZDRIVE="${HUB_ZDRIVE_DIR}")
 
 hub_unit_test(hubpc_options_test

@@ -42,7 +42,7 @@ TEST(DosExec, ReturnWordsForEachTerminationType) {
     EXPECT_EQ(Exec("C:\\PCTEST.EXE", c.tail, &word), 0) << c.tail;
     EXPECT_EQ(word, c.word) << c.tail;
   }
-  EXPECT_NE(m.ConsoleLog().find("PCTEST.EXE ended by signal SIGSEGV"), std::string::npos);
+  EXPECT_NE(m.ConsoleLog().find("PCTEST.EXE ended by signal SIGTERM"), std::string::npos);
 }
 
 TEST(DosExec, ErrorsForMissingFilesAndBadFormats) {

@@ -1,134 +1,147 @@
 #include "platform/dos/dos_paths.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <vector>
+
+#include "platform/dos/dos_diskette.h"
+#include "platform/dos/dos_kernel.h"
+#include "platform/machine/machine.h"
 
 namespace hub::pc::dos {
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// Finds the host entry of dir whose name equals dosName ignoring case.
-bool FindEntry(const std::string& dir, const std::string& dosName, std::string* hostName) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return false;
-  bool found = false;
-  while (dirent* e = readdir(d)) {
-    if (Upper(e->d_name) == dosName) {
-      *hostName = e->d_name;
-      found = true;
-      break;
-    }
+DeviceId DeviceIdOf(NamedDevice d) {
+  switch (d) {
+    case NamedDevice::Con: return DeviceId::Con;
+    case NamedDevice::Nul: return DeviceId::Nul;
+    case NamedDevice::Prn: return DeviceId::Prn;
+    case NamedDevice::Aux: return DeviceId::Aux;
+    case NamedDevice::Clock: return DeviceId::Clock;
+    case NamedDevice::Emm: return DeviceId::Emm;
+    case NamedDevice::None: break;
   }
-  closedir(d);
-  return found;
+  return DeviceId::None;
 }
 
-DeviceId DeviceFor(const std::string& name) {
-  std::string base = name.substr(0, name.find('.'));
-  if (base == "CON") return DeviceId::Con;
-  if (base == "NUL") return DeviceId::Nul;
-  if (base == "PRN" || base == "LPT1") return DeviceId::Prn;
-  if (base == "AUX" || base == "COM1") return DeviceId::Aux;
-  if (base == "CLOCK$") return DeviceId::Clock;
-  if (base == "EMMXXXX0" && Machine::Header().config.emsKB > 0) return DeviceId::Emm;
-  return DeviceId::None;
+// Whether a path names a device that needs no look at the disk: the device
+// in the root, where no directory has to be found first.
+bool DeviceInRoot(const DosPath& p, PathUse use) {
+  return use != PathUse::Directory && p.device != NamedDevice::None && p.components.size() == 1;
+}
+
+// The parsed path's drive checks: the letter exists and, for host access, holds a disk.
+uint16_t DriveError(const DosPath& p, bool needDisk) {
+  if (!DriveExists(p.drive)) return kErrInvalidDrive;
+  if (needDisk && IsDisketteDrive(p.drive) && !State().drives[p.drive].diskIn) return kErrDriveNotReady;
+  return 0;
+}
+
+// The host part of resolution for a parsed path on a drive with a disk.
+ResolvedPath Locate(const DosPath& p, PathUse use) {
+  ResolvedPath res;
+  res.drive = p.drive;
+  res.dosPath = p.text();
+  res.components = p.components;
+  const std::optional<HostDrive> drive = HostDriveOf(p.drive);
+  if (!drive) {
+    res.error = kErrPathNotFound;
+    return res;
+  }
+  const bool device = use != PathUse::Directory && p.device != NamedDevice::None;
+  if (device || p.wildcard) {
+    // Only the directory that holds the device or the pattern has to exist.
+    std::vector<std::string> parent = p.components;
+    if (!parent.empty()) parent.pop_back();
+    const HostLookup dir = drive->Lookup(parent);
+    if (dir.error != NameError::None || dir.state != EntryState::Found ||
+        (dir.entry.attributes & attr::kDirectory) == 0) {
+      res.error = kErrPathNotFound;
+      return res;
+    }
+    res.device = DeviceIdOf(p.device);
+    res.wildcard = p.wildcard;
+    res.host = dir.entry.hostPath;
+    return res;
+  }
+  const HostLookup found = drive->Lookup(p.components);
+  if (found.error != NameError::None) {
+    res.error = kErrPathNotFound;
+    return res;
+  }
+  res.host = found.entry.hostPath;
+  res.exists = found.state == EntryState::Found;
+  res.blocked = found.state == EntryState::Blocked;
+  res.isDir = res.exists && (found.entry.attributes & attr::kDirectory) != 0;
+  if (res.exists) res.entry = found.entry;
+  return res;
+}
+
+ResolvedPath Failed(uint16_t error, uint8_t drive) {
+  ResolvedPath res;
+  res.error = error;
+  res.drive = drive;
+  return res;
 }
 
 }  // namespace
 
-ResolvedPath ResolvePath(const std::string& dosPathIn, bool allowWildcards) {
-  ResolvedPath res;
-  DosState& s = State();
-  std::string p = Upper(dosPathIn);
-  for (char& c : p) if (c == '/') c = '\\';
-  uint8_t drive = s.currentDrive;
-  if (p.size() >= 2 && p[1] == ':') {
-    if (p[0] < 'A' || p[0] > 'Z') {
-      res.error = kErrInvalidDrive;
-      return res;
-    }
-    drive = uint8_t(p[0] - 'A');
-    p = p.substr(2);
-  }
-  const DriveEntry& d = s.drives[drive];
-  if (!d.present) {
-    res.error = kErrInvalidDrive;
+DosPath ParsePath(const std::string& dosPath, PathUse use, bool allowWildcards) {
+  PathOptions options;
+  options.use = use;
+  options.wildcards = allowWildcards;
+  options.ems = EmsDeviceOn();
+  return ParseDosPath(dosPath, State().currentDrive,
+                      [](uint8_t drive) { return std::string(State().drives[drive].cwd); }, options);
+}
+
+bool EmsDeviceOn() { return Machine::Header().config.emsKB > 0; }
+
+std::optional<HostDrive> HostDriveOf(uint8_t drive) {
+  if (drive >= 26) return std::nullopt;
+  const DriveEntry& d = State().drives[drive];
+  if (!d.present || !d.diskIn || !d.host[0]) return std::nullopt;
+  return HostDrive::Open(d.host, EmsDeviceOn(), nullptr);
+}
+
+ResolvedPath ResolvePath(const std::string& dosPath, bool allowWildcards) {
+  return ResolvePath(dosPath, PathUse::Lookup, allowWildcards);
+}
+
+ResolvedPath ResolvePath(const std::string& dosPath, PathUse use, bool allowWildcards) {
+  const DosPath p = ParsePath(dosPath, use, allowWildcards);
+  if (p.error != NameError::None) return Failed(uint16_t(p.error), p.drive);
+  const bool rootDevice = DeviceInRoot(p, use);
+  if (uint16_t e = DriveError(p, !rootDevice)) return Failed(e, p.drive);
+  if (rootDevice) {
+    ResolvedPath res;
+    res.drive = p.drive;
+    res.dosPath = p.text();
+    res.components = p.components;
+    res.device = DeviceIdOf(p.device);
     return res;
   }
-  res.drive = drive;
-  std::vector<std::string> parts;
-  std::string full = (!p.empty() && p[0] == '\\') ? p : std::string(d.cwd) + "\\" + p;
-  size_t i = 0;
-  while (i <= full.size()) {
-    size_t j = full.find('\\', i);
-    if (j == std::string::npos) j = full.size();
-    std::string c = full.substr(i, j - i);
-    i = j + 1;
-    if (c.empty() || c == ".") continue;
-    if (c == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    if (!allowWildcards && c.find_first_of("*?") != std::string::npos) {
-      res.error = kErrFileNotFound;
-      return res;
-    }
-    parts.push_back(c);
+  return Locate(p, use);
+}
+
+ResolvedPath ResolveForCall(const std::string& dosPath, PathUse use, bool allowWildcards, DiskAccess access,
+                            DiskArea area, bool* ignored) {
+  *ignored = false;
+  const DosPath p = ParsePath(dosPath, use, allowWildcards);
+  if (p.error != NameError::None) return Failed(uint16_t(p.error), p.drive);
+  if (!DriveExists(p.drive)) return Failed(kErrInvalidDrive, p.drive);
+  if (DeviceInRoot(p, use)) return ResolvePath(dosPath, use, allowWildcards);
+  const uint16_t check = CheckDiskAccess(p.drive, access, area);
+  if (check == kAccessIgnored) {
+    *ignored = true;
+    return Failed(0, p.drive);
   }
-  res.dosPath = std::string(1, char('A' + drive)) + ":";
-  for (const std::string& c : parts) res.dosPath += "\\" + c;
-  if (parts.empty()) res.dosPath += "\\";
-  if (!parts.empty()) {
-    res.device = DeviceFor(parts.back());
-    if (res.device != DeviceId::None) return res;
-  }
-  std::string host = d.host;
-  for (size_t k = 0; k < parts.size(); ++k) {
-    std::string name;
-    bool last = k + 1 == parts.size();
-    if (FindEntry(host, parts[k], &name)) {
-      host += "/" + name;
-      struct stat st{};
-      if (lstat(host.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) {
-        res.error = last ? kErrFileNotFound : kErrPathNotFound;
-        return res;
-      }
-      if (!last && !S_ISDIR(st.st_mode)) {
-        res.error = kErrPathNotFound;
-        return res;
-      }
-      if (last) {
-        res.exists = true;
-        res.isDir = S_ISDIR(st.st_mode);
-      }
-    } else {
-      if (!last) {
-        res.error = kErrPathNotFound;
-        return res;
-      }
-      host += "/" + parts[k];
-    }
-  }
-  if (parts.empty()) {
-    res.exists = true;
-    res.isDir = true;
-  }
-  res.host = host;
-  return res;
+  if (check) return Failed(check, p.drive);
+  if (uint16_t e = DriveError(p, true)) return Failed(e, p.drive);
+  return Locate(p, use);
 }
 
 std::string CurrentHostDirectory() {
-  ResolvedPath r = ResolvePath(".");
-  return r.host;
+  const ResolvedPath r = ResolvePath(".", PathUse::Directory);
+  return r.error == 0 && r.isDir ? r.host : std::string();
 }
 
 std::string CurrentDosDirectory() {
@@ -136,15 +149,11 @@ std::string CurrentDosDirectory() {
   return std::string(1, char('A' + s.currentDrive)) + ":" + s.drives[s.currentDrive].cwd;
 }
 
-}  // namespace hub::pc::dos
-
-namespace hub::pc::dos {
-
 bool SetCurrentDirectory(const std::string& dosPath) {
-  ResolvedPath p = ResolvePath(dosPath);
-  if (p.error || !p.exists || !p.isDir) return false;
+  const ResolvedPath p = ResolvePath(dosPath, PathUse::Directory);
+  if (p.error || !p.isDir) return false;
   DosState& s = State();
-  std::string dir = p.dosPath.substr(2);
+  const std::string dir = p.dosPath.substr(2);
   if (dir.size() >= sizeof s.drives[p.drive].cwd) return false;
   std::strcpy(s.drives[p.drive].cwd, dir.c_str());
   if (dosPath.size() >= 2 && dosPath[1] == ':') s.currentDrive = p.drive;

@@ -4,14 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos_process.h"
 #include "platform/ems/ems.h"
+#include "platform/hubpc/frontend.h"
 #include "platform/hubpc/options.h"
+#include "platform/hubpc/script.h"
+#include "platform/input/input_queue.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -60,14 +68,46 @@ int main(int argc, char** argv) {
     o.boot.consoleLog.clear();
     o.boot.consoleLogFd = STDOUT_FILENO;
   }
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) o.headless = true;
+  std::vector<runner::ScriptStep> steps;
+  if (!o.script.empty()) {
+    std::ifstream f(o.script);
+    if (!f) return Refuse("cannot read script " + o.script);
+    std::stringstream text;
+    text << f.rdbuf();
+    if (!runner::ParseScript(text.str(), &steps, &error)) return Refuse(o.script + ": " + error);
+    o.headless = true;
+  }
+  // Headless runs use the virtual clock; a window follows real time.
+  o.boot.config.virtualClock = o.headless;
   if (!BootMachine(o.boot, &error)) return Refuse(error);
   if (o.emsFailFunction >= 0) ems::FailNextOnce(uint8_t(o.emsFailFunction), uint8_t(o.emsFailStatus));
 
   std::string tail;
   for (const std::string& a : o.args) tail += " " + a;
   if (tail.size() > 126) return Refuse("the command tail is longer than 126 characters");
-  uint16_t word = 0;
-  uint16_t err = dos::ExecProgram(o.program, tail, &word);
+  uint16_t word = 0, err = 0;
+  std::atomic<bool> done{false};
+  if (o.headless && steps.empty()) input::FinishInput();
+  std::thread program([&] {
+    err = dos::ExecProgram(o.program, tail, &word);
+    done = true;
+  });
+  bool scriptOk = true;
+  if (!steps.empty()) {
+    scriptOk = runner::RunScript(steps, done, &error);
+  } else if (!o.headless) {
+    std::atomic<bool> closed{false};
+    if (!runner::RunWindow(done, closed, &error)) {
+      std::fprintf(stderr, "hubpc: %s; running headless\n", error.c_str());
+      input::FinishInput();
+    } else if (closed) {
+      input::FinishInput();
+      dos::KillRunningPrograms();
+    }
+  }
+  program.join();
   if (err) return Refuse("cannot start " + o.program + " (DOS error " + std::to_string(err) + ")");
+  if (!scriptOk) return Refuse(error);
   return word & 0xFF;
 }

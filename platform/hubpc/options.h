@@ -11,7 +11,7 @@ struct RunnerOptions {
   BootOptions boot;
   std::string program;           // DOS path of the first program
   std::vector<std::string> args; // joined by blanks into its command tail
-  bool headless = true;
+  bool headless = false;         // no window (also when no display is available)
   std::string script;            // headless script file
   int emsFailFunction = -1;      // --ems-fail AH:STATUS: that EMS function fails once
   int emsFailStatus = 0;

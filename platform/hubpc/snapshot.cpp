@@ -2,14 +2,15 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 namespace hub::pc::runner {
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb, std::string* error) {
-  if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height)) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string* error) {
+  if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height) * 3) {
     *error = "snapshot has no picture";
     return false;
   }
@@ -34,12 +35,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   png_write_info(png, info);
   std::vector<png_byte> row(size_t(width) * 3);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = rgb[size_t(y) * size_t(width) + size_t(x)];
-      row[size_t(x) * 3] = png_byte(p >> 16);
-      row[size_t(x) * 3 + 1] = png_byte(p >> 8);
-      row[size_t(x) * 3 + 2] = png_byte(p);
-    }
+    std::copy_n(rgb.begin() + std::ptrdiff_t(size_t(y) * row.size()), row.size(), row.begin());
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);

@@ -6,8 +6,8 @@
 
 namespace hub::pc::runner {
 
-// Writes an RGB picture (0xRRGGBB per pixel, rows top to bottom) as PNG.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& rgb, std::string* error);
+// Writes an RGB picture (red, green, blue bytes per pixel, rows top to bottom) as PNG.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string* error);
 
 // Raw pixel values (one byte per pixel, 0-15: the adapter's colour index) as a
 // binary PGM file with maximum value 15, so any image viewer shows it.

@@ -20,6 +20,7 @@ extern "C" const hub::pc::ProgramNote hub_program_note;
 namespace hub::pc {
 namespace {
 uint16_t gPsp = 0;
+ProgramExitHook gExitHook = nullptr;
 
 void OnDivideError(int) {
   Regs r;
@@ -29,9 +30,13 @@ void OnDivideError(int) {
 }
 }  // namespace
 
+ProgramExitHook CurrentExitHook();
+
 uint16_t ProgramPsp() { return gPsp; }
 FarPtr ProgramData() { return FarPtr(uint16_t(gPsp + 0x10), 0); }
 uint32_t ProgramDataSize() { return hub_program_note.desc.dataSize; }
+void SetProgramExitHook(ProgramExitHook hook) { gExitHook = hook; }
+ProgramExitHook CurrentExitHook() { return gExitHook; }
 
 }  // namespace hub::pc
 
@@ -58,5 +63,6 @@ int main(int argc, char** argv) {
   }
   std::memset(Machine::Real() + ProgramData().linear(), 0, ProgramDataSize());
   int code = HubMain(argc, argv);
+  if (ProgramExitHook hook = CurrentExitHook()) hook(uint8_t(code));
   dos::Terminate(uint8_t(code));
 }

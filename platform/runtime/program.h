@@ -22,6 +22,11 @@ uint16_t ProgramPsp();
 FarPtr ProgramData();
 uint32_t ProgramDataSize();
 
+// Called with the exit code when HubMain returns, before DOS ends the program:
+// a library puts back what it hooked and ends the program its own way.
+using ProgramExitHook = void (*)(uint8_t code);
+void SetProgramExitHook(ProgramExitHook hook);
+
 }  // namespace hub::pc
 
 // The program's own entry: called after start-up; its result is the exit code.

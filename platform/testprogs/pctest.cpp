@@ -81,13 +81,14 @@ int HubMain(int, char**) {
     return 0;
   }
   if (cmd == "CRASH") {
-    raise(SIGSEGV);
+    raise(SIGTERM);
     return 1;
   }
   if (cmd == "DIVIDE") {
-    volatile int zero = 0;
-    volatile int x = 10 / zero;
-    return x;
+    // A real divide instruction, so the processor raises the divide error.
+    unsigned hi = 0, lo = 10, zero = 0;
+    asm volatile("divl %2" : "+a"(lo), "+d"(hi) : "r"(zero));
+    return int(lo);
   }
   if (cmd == "CTRLC") {
     Regs r;
