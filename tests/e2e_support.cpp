@@ -44,10 +44,12 @@ std::string Tree::Read(const std::string& rel) const {
 
 bool Tree::Exists(const std::string& rel) const { return std::filesystem::exists(Path(rel)); }
 
-void Tree::InstallTestProgram(const std::string& rel) const {
+void Tree::InstallTestProgram(const std::string& rel) const { InstallProgram(PCTEST_BINARY, rel); }
+
+void Tree::InstallProgram(const std::string& binary, const std::string& rel) const {
   std::filesystem::path p = Path(rel);
   std::filesystem::create_directories(p.parent_path());
-  std::filesystem::copy_file(PCTEST_BINARY, p, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(binary, p, std::filesystem::copy_options::overwrite_existing);
 }
 
 std::string Tree::Log() const {

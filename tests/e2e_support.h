@@ -21,6 +21,7 @@ class Tree {
   std::string Read(const std::string& rel) const;
   bool Exists(const std::string& rel) const;
   void InstallTestProgram(const std::string& rel) const;
+  void InstallProgram(const std::string& binary, const std::string& rel) const;
   std::string LogPath() const { return base_ + "/console.log"; }
   std::string Log() const;
 

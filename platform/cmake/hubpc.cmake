@@ -13,3 +13,6 @@ target_compile_definitions(hubpc PRIVATE HUBPC_ZDRIVE="${HUB_ZDRIVE_DIR}")
 hub_unit_test(hubpc_options_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/options_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/script_test.cpp
   LIBS hub_runner_options)
+
+# The runner's drive Z: holds the command interpreter.
+add_dependencies(hubpc command)

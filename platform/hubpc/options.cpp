@@ -96,6 +96,21 @@ struct Parser {
         return Fail("bad --ems-fail value (want AH:STATUS in hexadecimal, e.g. 43:88): " + v);
       o->emsFailFunction = int(ah);
       o->emsFailStatus = int(status);
+    } else if (name == "--floppy") {
+      if (!need()) return false;
+      ScriptStep st{};
+      char d = v.empty() ? 0 : char(v[0] & ~0x20);
+      if (v.size() < 4 || (d != 'A' && d != 'B') || v[1] != ':' || v[2] != '=')
+        return Fail("bad --floppy value (want A:=DIR[,KB[,ro]] or A:=none): " + v);
+      st.drive = d;
+      if (v.substr(3) == "none") {
+        st.kind = StepKind::DiskEject;
+      } else {
+        st.kind = StepKind::DiskInsert;
+        if (!ParseDiskSpec(v.substr(3), &st)) return Fail("bad --floppy value (want A:=DIR[,360|720|1200|1440[,ro]]): " + v);
+      }
+      std::erase_if(o->floppies, [&](const ScriptStep& f) { return f.drive == d; });
+      o->floppies.push_back(st);
     } else if (name == "--script") {
       if (!need()) return false;
       o->script = v;

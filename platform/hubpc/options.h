@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/boot/boot.h"
+#include "platform/hubpc/script.h"
 
 namespace hub::pc::runner {
 
@@ -15,6 +16,7 @@ struct RunnerOptions {
   std::string script;            // headless script file
   int emsFailFunction = -1;      // --ems-fail AH:STATUS: that EMS function fails once
   int emsFailStatus = 0;
+  std::vector<ScriptStep> floppies; // --floppy: diskettes in A: and B: at start (DiskInsert or DiskEject)
 };
 
 // Parses the runner's arguments (and --config files). False with a one-line message.

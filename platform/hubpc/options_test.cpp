@@ -39,6 +39,8 @@ TEST(RunnerOptions, RefusesBadValues) {
       {{"--ems", "99999", "P"}, "bad --ems"},
       {{"--bogus", "P"}, "unknown option --bogus"},
       {{"--ems-fail", "43", "P"}, "bad --ems-fail"},
+      {{"--floppy", "C:=/tmp", "P"}, "bad --floppy"},
+      {{"--floppy", "A:=/tmp,100", "P"}, "bad --floppy"},
       {{"--ems-fail", "43:00", "P"}, "bad --ems-fail"},
       {{"--mount"}, "needs a value"},
       {{"--headless"}, "no PROGRAM"},
@@ -50,6 +52,18 @@ TEST(RunnerOptions, RefusesBadValues) {
     EXPECT_FALSE(ParseOptions(c.argv, &o, &err)) << c.message;
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
+}
+
+TEST(RunnerOptions, FloppiesInsertedOrEmpty) {
+  RunnerOptions o;
+  std::string err;
+  ASSERT_TRUE(ParseOptions({"--floppy", "A:=/tmp/d,360,ro", "--floppy", "b:=none", "P"}, &o, &err)) << err;
+  ASSERT_EQ(o.floppies.size(), 2u);
+  EXPECT_EQ(o.floppies[0].drive, 'A');
+  EXPECT_EQ(o.floppies[0].kb, 360u);
+  EXPECT_TRUE(o.floppies[0].readOnly);
+  EXPECT_EQ(o.floppies[1].drive, 'B');
+  EXPECT_EQ(o.floppies[1].kind, StepKind::DiskEject);
 }
 
 TEST(RunnerOptions, ConfigFileHoldsOneOptionPerLine) {

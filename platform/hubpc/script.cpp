@@ -58,7 +58,9 @@ bool Drive(const std::string& s, char* d) {
   return true;
 }
 
-bool DiskSpec(const std::string& s, ScriptStep* st) {
+}  // namespace
+
+bool ParseDiskSpec(const std::string& s, ScriptStep* st) {
   std::vector<std::string> parts;
   std::stringstream in(s);
   for (std::string p; std::getline(in, p, ',');) parts.push_back(p);
@@ -75,8 +77,6 @@ bool DiskSpec(const std::string& s, ScriptStep* st) {
   }
   return true;
 }
-
-}  // namespace
 
 bool ParseScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error) {
   std::istringstream in(text);
@@ -120,7 +120,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>* steps, std::s
         st.kind = StepKind::DiskEject;
       } else if (w[2] == "insert" && w.size() == 4) {
         st.kind = StepKind::DiskInsert;
-        if (!DiskSpec(w[3], &st)) return fail("disk insert DIR[,360|720|1200|1440[,ro]]");
+        if (!ParseDiskSpec(w[3], &st)) return fail("disk insert DIR[,360|720|1200|1440[,ro]]");
       } else {
         return fail("disk A: insert DIR[,KB[,ro]] or disk A: eject");
       }

@@ -27,6 +27,9 @@ struct ScriptStep {
   bool readOnly = false;          // DiskInsert
 };
 
+// Parses "DIR[,KB[,ro]]" (KB 360, 720, 1200 or 1440) into a step's text, kb and readOnly.
+bool ParseDiskSpec(const std::string& spec, ScriptStep* step);
+
 // Parses a script; false with "line N: message".
 bool ParseScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error);
 
