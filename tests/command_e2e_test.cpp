@@ -33,3 +33,28 @@ TEST(CommandE2E, TypedCommandsRunABatchFileWithRedirection) {
 
 }  // namespace
 }  // namespace hub::e2e
+
+namespace hub::e2e {
+namespace {
+
+TEST(CommandE2E, DiskettesInsertedAndEjectedByTheScript) {
+  Tree t;
+  t.Write("../disk1/DATA.TXT", "from the diskette\r\n");
+  t.Write("../disk2/KEEP.TXT", "k");
+  t.Write("script.txt",
+          "wait\ntext \"COPY A:\\DATA.TXT C:\\GOT.TXT\"\nkey Enter\n"
+          "wait\ndisk A: eject\ntext \"COPY C:\\GOT.TXT A:\\BACK1.TXT\"\nkey Enter\n"
+          "wait\ndisk A: insert " + t.Path("../disk2") + ",720,ro\n"
+          "text \"COPY C:\\GOT.TXT A:\\BACK2.TXT\"\nkey Enter\n"
+          "wait\ntext \"EXIT\"\nkey Enter\n");
+  RunResult r = RunHubpc({"--mount", "C:=" + t.c(), "--floppy", "A:=" + t.Path("../disk1") + ",1440",
+                          "--console-log", t.LogPath(), "--script", t.Path("script.txt"), "Z:\\COMMAND.COM"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(t.Read("GOT.TXT"), "from the diskette\r\n");
+  EXPECT_FALSE(t.Exists("../disk1/BACK1.TXT"));
+  EXPECT_FALSE(t.Exists("../disk2/BACK2.TXT"));
+  EXPECT_TRUE(t.Exists("../disk2/KEEP.TXT"));
+}
+
+}  // namespace
+}  // namespace hub::e2e
