@@ -1,0 +1,90 @@
+#include "lib/redirection.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "lib/dos_services.h"
+#include "lib/environment.h"
+#include "platform/dos/dos_kernel.h"
+
+namespace hub::lib {
+namespace {
+
+struct RedirectionState {
+  char fileName[kRedirectNameSize + 1];
+  FileRecord file;
+  uint16_t redirectHandle;  // the redirect file's handle while active, else 0
+  uint16_t savedStdout;     // duplicate of handle 1 as it was before, else 0
+  bool fileOpen;
+  bool haveDuplicate;
+};
+
+RedirectionState gRedir;
+int gInitCount = 0;
+
+bool DosCall(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t* result = nullptr) {
+  pc::Regs r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  pc::dos::Dos(r);
+  if (result) *result = r.ax;
+  return !r.carry();
+}
+
+}  // namespace
+
+void InitRedirection() {
+  if (gInitCount++ > 0) return;
+  InitDOSServices();
+  InitEnvironment();
+  gRedir = RedirectionState{};
+}
+
+bool RedirectStdout(std::string_view fileName) {
+  RedirectionState& s = gRedir;
+  fileName = fileName.substr(0, fileName.find('\0'));
+  if (fileName.empty()) fileName = CaptureFileName();
+  std::memset(s.fileName, 0, sizeof s.fileName);
+  std::copy_n(fileName.data(), std::min<size_t>(fileName.size(), kRedirectNameSize), s.fileName);
+  if (s.redirectHandle != 0) return false;
+
+  CreateFile(s.file, s.fileName);
+  if (s.file.result != 0) return false;
+  s.fileOpen = true;
+  uint16_t duplicate = 0;
+  if (!DosCall(0x4500, 1, 0, &duplicate)) {
+    CloseFile(s.file);
+    s.fileOpen = false;
+    return false;
+  }
+  s.savedStdout = duplicate;
+  s.haveDuplicate = true;
+  s.redirectHandle = s.file.handle;
+  if (!DosCall(0x4600, s.file.handle, 1)) {
+    RestoreStdout();
+    return false;
+  }
+  return true;
+}
+
+bool RestoreStdout() {
+  RedirectionState& s = gRedir;
+  if (!DosCall(0x4600, s.savedStdout, 1)) return false;
+  if (s.fileOpen) {
+    CloseFile(s.file);
+    if (s.file.result != 0) return false;
+    s.fileOpen = false;
+  }
+  // Only a duplicate this module made is closed: without one, handle 0 is
+  // standard input and stays open.
+  if (s.haveDuplicate) {
+    if (!DosCall(0x3E00, s.savedStdout, 0)) return false;
+    s.haveDuplicate = false;
+  }
+  s.savedStdout = 0;
+  s.redirectHandle = 0;
+  return true;
+}
+
+}  // namespace hub::lib
