@@ -1,0 +1,28 @@
+// A stand-in display driver image for the launcher's tests: a real MZ image
+// (512-byte header, one relocation) whose entry and slots 6, 8, 28, 37 and
+// 43 are gates of the launcher's test range; every other slot points at the
+// stub that removes its argument bytes. The slots draw nothing: they append
+// one line per call to a trace kept in the image, which a test reads back.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace hub::launcher::testing {
+
+constexpr uint16_t kTraceCountOffset = 0x0100;  // word: bytes in the trace
+constexpr uint16_t kTraceOffset = 0x0102;
+constexpr uint16_t kTraceSize = 0x0F00;
+constexpr uint16_t kSlotTableOffset = 0x0060;
+constexpr int kScreenMaxX = 639;
+constexpr int kScreenMaxY = 479;
+constexpr uint16_t kTestDriverColours = 16;
+constexpr uint32_t kTestDriverImageSize = kTraceOffset + kTraceSize;  // the load image
+
+// The bytes of the driver file.
+std::string TestDriverImage();
+
+// The trace of the image loaded at codeSegment (lines "S", "K c",
+// "L x1 y1 x2 y2", "T x y text", "C x1 y1 x2 y2").
+std::string ReadTrace(uint16_t codeSegment);
+
+}  // namespace hub::launcher::testing
