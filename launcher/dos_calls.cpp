@@ -132,13 +132,6 @@ uint16_t DosExec(FarPtr path, FarPtr block) {
   return Call(r);
 }
 
-uint16_t DosLoadOverlay(FarPtr path, FarPtr block) {
-  Regs r = WithName(0x4B03, path);
-  r.es = block.seg;
-  r.bx = block.off;
-  return Call(r);
-}
-
 uint16_t DosReturnWord() {
   Regs r;
   r.ax = 0x4D00;

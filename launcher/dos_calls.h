@@ -28,9 +28,8 @@ uint16_t DosDuplicate(uint16_t handle, uint16_t* copy);
 uint16_t DosAllocate(uint16_t paragraphs, uint16_t* segment, uint16_t* largest);
 uint16_t DosFree(uint16_t segment);
 uint16_t DosResize(uint16_t segment, uint16_t paragraphs);
-// 4B00h with the parameter block at block, 4B03h with load segment and relocation factor at block.
+// 4B00h with the parameter block at block.
 uint16_t DosExec(pc::FarPtr path, pc::FarPtr block);
-uint16_t DosLoadOverlay(pc::FarPtr path, pc::FarPtr block);
 // 4Dh: the return word of the last child.
 uint16_t DosReturnWord();
 // 4Ch: ends the current program.

@@ -85,7 +85,6 @@ struct ResidentData {
   uint8_t commandTail[kTailBufferSize];
   uint8_t startFcb[2][16];   // drive 0, eleven "?"
   uint8_t chainFcb[2][16];   // drive 0, eleven blanks
-  uint16_t overlayBlock[2];  // 4B03h: load segment, relocation factor
   DriverEntryRecord driverRecord;
   // EMS partial page maps: slot 1 brackets the launcher's life, slot 2 each chained program.
   uint16_t mapList[5];  // count, then the four physical page segments

@@ -14,11 +14,12 @@
 #include "launcher/resident_data.h"
 #include "launcher/shared_area.h"
 #include "launcher/vectors.h"
+#include "lib/driver_loader.h"
+#include "lib/hub_interface.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
-#include "platform/machine/scratch.h"
 
 namespace hub::launcher {
 
@@ -53,22 +54,6 @@ void FindVars(HubSharedArea& a, const std::vector<std::string>& env) {
   }
 }
 
-// The bytes the image occupies once loaded: an MZ file's load image, or a
-// plain file whole; 0 when the header cannot be read.
-uint32_t DriverLoadSize(uint16_t handle) {
-  uint32_t size = 0;
-  if (DosFileSize(handle, &size) || DosSeekStart(handle)) return 0;
-  pc::Scratch header(32);
-  uint16_t done = 0;
-  if (DosRead(handle, header.ptr(), 32, &done)) return 0;
-  const uint8_t* h = header.host();
-  if (done < 0x1C || h[0] != 'M' || h[1] != 'Z') return size;
-  auto word = [&](int off) { return uint32_t(h[off] | (h[off + 1] << 8)); };
-  const uint32_t total = word(4) * 512 - (word(2) ? 512 - word(2) : 0);
-  const uint32_t start = word(8) * 16;
-  return total > start ? total - start : 0;
-}
-
 void LoadDisplayDriver(uint16_t rs, HubSharedArea& a, const StartupData& st, const HubCfgValues& v) {
   ResidentData& d = ResidentAt(rs);
   if (!v.dd || !v.pdrv) FailWith("ERROR: <DrelmPROJ>TEMPLATE\\HUB.CFG Must contain both DD= and PDRV=.", 255);
@@ -77,23 +62,19 @@ void LoadDisplayDriver(uint16_t rs, HubSharedArea& a, const StartupData& st, con
   const std::string path = BuildFileName(rs, dd, std::string(st.cfgText + *v.pdrv));
   const FarPtr name = HUB_RESIDENT_FIELD(rs, pathBuffer);
   uint16_t handle = 0;
-  if (DosOpen(name, 0, &handle)) FailWith(kDriverOpenError, 255);
-  // The image must fit the area's room behind the header fields.
-  const uint32_t loadSize = DriverLoadSize(handle);
-  if (DosClose(handle)) FailWith(kDriverOpenError, 255);
-  if (loadSize == 0 || loadSize > kDriverImageRoom) FailWith(kDriverLoadError, 255);
+  if (DosOpen(name, 0, &handle) || DosClose(handle)) FailWith(kDriverOpenError, 255);
   SetField(a.configuredDriverPath, kDirFieldSize, path);
   a.driverLoadSegment = uint16_t(d.areaSegment + kDriverSegmentDelta);
-  d.overlayBlock[0] = a.driverLoadSegment;
-  d.overlayBlock[1] = a.driverLoadSegment;
-  if (DosLoadOverlay(name, HUB_RESIDENT_FIELD(rs, overlayBlock))) FailWith(kDriverLoadError, 255);
-  a.driverLoaded = kDriverLoadedByLauncher;
-  SetField(a.loadedDriverPath, kDirFieldSize, path);
   d.driverRecord = DriverEntryRecord{};
   d.driverRecord.magic = kDriverMagicQuiet;
-  const FarPtr record = HUB_RESIDENT_FIELD(rs, driverRecord);
-  pc::Regs r;
-  pc::FarCall(FarPtr(a.driverLoadSegment, 0), r, {record.seg, record.off});
+  // The library's loader refuses an image, or the paragraphs its entry asks
+  // for, larger than the area's room behind the header fields.
+  uint8_t error = 0;
+  lib::LoadDriverImage(name, a.driverLoadSegment, a.driverLoadSegment, lib::kSharedAreaDriverParagraphs, true,
+                       HUB_RESIDENT_FIELD(rs, driverRecord), true, error);
+  if (error) FailWith(kDriverLoadError, 255);
+  a.driverLoaded = kDriverLoadedByLauncher;
+  SetField(a.loadedDriverPath, kDirFieldSize, path);
   a.driverSlotTable = FarPtr(d.driverRecord.tableSegment, d.driverRecord.tableOffset);
   a.driverColourCount = d.driverRecord.colourCount;
 }
@@ -168,6 +149,7 @@ void HubMainInitialize(uint16_t rs, HubSharedArea& a) {
 }  // namespace
 
 static_assert(kDrelmDataSize % 16 == 0);
+static_assert(kDriverImageRoom == lib::kSharedAreaDriverParagraphs * 16u, "the library's room is the area's");
 
 void RunLauncher(uint16_t psp, uint16_t rs) {
   InitResidentData(rs, psp, 0);

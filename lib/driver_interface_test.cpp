@@ -308,7 +308,7 @@ TEST_F(DriverInterfaceTest, LoadDriverImageLoadsRelocatesAndCallsTheEntry) {
     pc::Poke16(FarPtr(log, testing::kLogEntryCalls), 0);
     pc::PokeString(name.ptr(), c.path);
     uint8_t error = 0xEE;
-    LoadDriverImage(name.ptr(), seg, 0x1234, c.callEntry, record.ptr(), true, error);
+    LoadDriverImage(name.ptr(), seg, 0x1234, testing::kFakeParagraphs, c.callEntry, record.ptr(), true, error);
     EXPECT_EQ(error, c.error) << c.path;
     EXPECT_EQ(Peek16(FarPtr(log, testing::kLogEntryCalls)), c.entryCalls) << c.path;
     if (c.error) {

@@ -25,7 +25,6 @@ using hub::pc::Poke8;
 using hub::pc::Regs;
 using hub::pc::Scratch;
 
-constexpr uint16_t kMagicQuiet = 0xA55A;
 constexpr uint16_t kEntryRecordBytes = 10;
 constexpr uint16_t kHandleDirectoryBytes = 2550;  // 255 entries of a handle word and an 8-byte name
 constexpr uint16_t kEmsNameSize = 8;
@@ -277,10 +276,10 @@ void LoadSharedDisplayDriver(FarPtr path) {
 
   Scratch record(kEntryRecordBytes);
   std::memset(record.host(), 0, kEntryRecordBytes);
-  Poke16(record.ptr() + 6, kMagicQuiet);
+  Poke16(record.ptr() + kEntryRecordMagic, kDriverMagicQuiet);
   const uint16_t segment = Peek16(Field(A::driverLoadSegment));
   uint8_t status = 0;
-  LoadDriverImage(name.ptr(), segment, segment, true, record.ptr(), true, status);
+  LoadDriverImage(name.ptr(), segment, segment, kSharedAreaDriverParagraphs, true, record.ptr(), true, status);
   if (status != 0) {
     WriteConsoleString("\r\nAn Error was encountered during the loading of this driver\r\n");
     ExitOnError(status);

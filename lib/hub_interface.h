@@ -58,6 +58,10 @@ struct HubSharedArea {
   static constexpr uint16_t kImageFilePathSize = 130;
 };
 
+// The room for the display driver image in the shared area: from driverImage
+// to the end of the area (29808 bytes).
+constexpr uint16_t kSharedAreaDriverParagraphs = (HubSharedArea::kSize - HubSharedArea::driverImage) / 16;
+
 // Longest command text AddChainCommand stores.
 constexpr uint16_t kChainCommandMax = 128;
 
@@ -99,7 +103,9 @@ bool EMSMapPage(uint16_t handle, uint16_t logicalPage, uint8_t physicalPage, uin
 // nothing when it is already loaded; else closes the graphics of the loaded
 // one, writes Loading "path", loads the image at driverLoadSegment and calls
 // its entry (magic A55Ah), and records it in the area. A load failure ends the
-// program with the DOS code. The caller binds the new table itself.
+// program with the DOS code; an image, or the paragraphs its entry reports,
+// larger than kSharedAreaDriverParagraphs is such a failure (8). The caller
+// binds the new table itself.
 void LoadSharedDisplayDriver(hub::pc::FarPtr path);
 
 }  // namespace hub::lib

@@ -347,5 +347,53 @@ TEST(SharedDriverFailure, ALoadErrorEndsTheProgramWithTheDosCode) {
             "\r\nMSDOS Error #  2 File Not Found\r\n");
 }
 
+// An image larger than the area's room, or one whose entry asks for more, is
+// refused with error 8 and never written over what follows the area.
+TEST(SharedDriverFailure, ADriverLargerThanTheRoomIsRefused) {
+  HubIfMachine m;
+  const FarPtr area = m.MakeSharedArea();
+  const FarPtr after(uint16_t(area.seg + A::kSize / 16), 0);
+  // What follows the area: the header and data of the launcher's resident block.
+  ASSERT_EQ(m.resident(), after.seg + 1);
+  const size_t afterBytes = 16 * (1 + testing::kResidentParagraphs);
+  const uint16_t log = testing::AllocateBlock(testing::kLogBytes / 16);
+  std::string roomy = testing::FakeDriverFile(kDisplaySlotCount, log);
+  roomy[0x0A] = char(kSharedAreaDriverParagraphs & 0xFF);  // minimum allocation: the whole room again
+  roomy[0x0B] = char(kSharedAreaDriverParagraphs >> 8);
+  m.WriteFile("DRV/ROOMY.DRV", roomy);
+  m.WriteFile("DRV/PLAIN.DRV", std::string(kSharedAreaDriverParagraphs * 16 + 1, 'x'));
+  m.WriteFile("DRV/GREEDY.DRV",
+              testing::FakeDriverFile(kDisplaySlotCount, log, 16, uint16_t(kSharedAreaDriverParagraphs + 1)));
+  m.WriteFile("DRV/FULL.DRV", testing::FakeDriverFile(kDisplaySlotCount, log, 16, kSharedAreaDriverParagraphs));
+
+  struct Case {
+    const char* file;
+    uint16_t word;  // the program's exit
+    bool loaded;    // the image went into the room
+    uint16_t entryCalls;
+  } cases[] = {
+      {"PLAIN.DRV", 8, false, 0},  // one byte more than the room
+      {"ROOMY.DRV", 8, false, 0},  // the load image fits, its minimum allocation does not
+      {"GREEDY.DRV", 8, true, 1},  // the entry asks for one paragraph more than the room
+      {"FULL.DRV", 0, true, 1},    // the entry asks for the whole room
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    pc::Poke16(area + A::driverLoaded, 0);  // nothing to close first
+    std::memset(pc::RealAt(area + A::driverImage, A::kSize - A::driverImage), 0x5A, A::kSize - A::driverImage);
+    pc::Poke16(FarPtr(log, testing::kLogEntryCalls), 0);
+    const std::string before = Bytes(after, afterBytes);
+    std::string out;
+    const std::string path = std::string("C:\\DRV\\") + c.file;
+    EXPECT_EQ(m.Run("LOADDRV " + path, &out), c.word);
+    const std::string refusal =
+        "\r\nAn Error was encountered during the loading of this driver\r\n\r\nMSDOS Error #  8 Memory Limit\r\n";
+    EXPECT_EQ(out, "Loading \"" + path + "\"\r\n" + (c.word ? refusal : std::string("LOADED\r\n")));
+    EXPECT_EQ(Bytes(after, afterBytes), before) << "nothing written past the area";
+    EXPECT_EQ(Peek8(area + A::driverImage) != 0x5A, c.loaded);
+    EXPECT_EQ(Peek16(FarPtr(log, testing::kLogEntryCalls)), c.entryCalls);
+  }
+}
+
 }  // namespace
 }  // namespace hub::lib

@@ -249,6 +249,10 @@ TEST(LauncherStartup, DriverAndImageKeysOfHubCfg) {
        "\r\nERROR: Opening Display Driver file specified in <DrelmPROJ>TEMPLATE\\HUB.CFG.\r\n"},
       {"DD = 'HUGE.DRV'\r\nPDRV = 'C:\\HUB\\DRV\\'\r\n", 255,
        "\r\nERROR: Loading Display Driver file specified in <DrelmPROJ>TEMPLATE\\HUB.CFG.\r\n"},
+      {"DD = 'ROOMY.DRV'\r\nPDRV = 'C:\\HUB\\DRV\\'\r\n", 255,
+       "\r\nERROR: Loading Display Driver file specified in <DrelmPROJ>TEMPLATE\\HUB.CFG.\r\n"},
+      {"DD = 'WIDE.DRV'\r\nPDRV = 'C:\\HUB\\DRV\\'\r\n", 255,
+       "\r\nERROR: Loading Display Driver file specified in <DrelmPROJ>TEMPLATE\\HUB.CFG.\r\n"},
       {"DD = 'VGA.DRV'\r\nPDRV = 'C:\\" + std::string(60, 'P') + "\\'\r\n", 10,
        "\r\nERROR:\r\n  Environment variables must be SET before invoking DRELM:\r\n    DRELMHUB, DRELMEXE and "
        "DRELMPROJ.\r\n"},
@@ -256,6 +260,19 @@ TEST(LauncherStartup, DriverAndImageKeysOfHubCfg) {
   Launcher l;
   std::filesystem::copy_file(l.t.Path("HUB/DRV/VGA.DRV"), l.t.Path("HUB/DRV/VGAV.DRV"));
   l.t.Write("HUB/DRV/HUGE.DRV", std::string(29809, 'x'));  // one byte more than the area holds
+  // The generic driver whose minimum allocation is the area's whole room, and
+  // one whose entry asks for more than the room (a row table of 30000 rows).
+  const std::string vga = l.t.Read("HUB/DRV/VGA.DRV");
+  auto put16 = [](std::string& file, size_t at, uint16_t v) {
+    file[at] = char(v & 0xFF);
+    file[at + 1] = char(v >> 8);
+  };
+  std::string roomy = vga, wide = vga;
+  put16(roomy, 0x0A, 29808 / 16);
+  const size_t ifoff = uint8_t(vga[512 + 3]) | (uint8_t(vga[512 + 4]) << 8);
+  put16(wide, 512 + ifoff + 6, 30000);  // GenericDriverParameters.rows
+  l.t.Write("HUB/DRV/ROOMY.DRV", roomy);
+  l.t.Write("HUB/DRV/WIDE.DRV", wide);
   for (const Case& c : cases) {
     l.Config(c.cfg);
     RunResult r = l.Run("SHOW\n");

@@ -1,14 +1,11 @@
-// The driver's memory across programs, and the checked loader.
+// The driver's memory across programs.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 
-#include "drivers/display/driver_loader.h"
 #include "drivers/display/driver_memory.h"
 #include "drivers/display/driver_test_rig.h"
-#include "drivers/display/image_builder.h"
-#include "drivers/display/mz_image.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_process.h"
@@ -107,81 +104,6 @@ TEST(DriverMemory, OpenDrawingReportsShortMemory) {
   EXPECT_EQ(rig.state().workSegment, 0);
   EXPECT_EQ(rig.OpenDrawing(40), 8) << "no room for the coordinate table";
   EXPECT_EQ(rig.state().tableSegment, 0);
-}
-
-// The checked loader.
-class CheckedLoad : public ::testing::Test {
- protected:
-  CheckedLoad() {
-    testing::InstallDriverImages(machine_);
-    record_ = FarPtr(testing::AllocateBlock(1), 0);
-  }
-  // Fills the room's paragraphs and the next ones with a pattern.
-  void Mark(uint16_t segment, uint16_t paragraphs) {
-    std::memset(pc::RealAt(FarPtr(segment, 0), size_t(paragraphs) * 16), 0x5A, size_t(paragraphs) * 16);
-  }
-  bool Untouched(uint16_t segment, uint16_t paragraphs) {
-    const uint8_t* p = pc::RealAt(FarPtr(segment, 0), size_t(paragraphs) * 16);
-    for (size_t i = 0; i < size_t(paragraphs) * 16; ++i)
-      if (p[i] != 0x5A) return false;
-    return true;
-  }
-  pc::testing::TestMachine machine_;
-  FarPtr record_;
-};
-
-TEST_F(CheckedLoad, AnImageThatFitsIsLoadedAndItsEntryCalled) {
-  const uint16_t seg = testing::AllocateBlock(kSharedAreaDriverParagraphs);
-  pc::Poke16(record_ + kRecordMagic, kMagicQuiet);
-  const DriverLoadResult r = LoadDriverImageChecked("C:\\DRV\\WDHIRES.DRV", seg, kSharedAreaDriverParagraphs, record_);
-  EXPECT_EQ(r.error, 0);
-  EXPECT_EQ(r.paragraphs, 1216);
-  EXPECT_EQ(pc::Peek16(record_ + kRecordKind), 13);
-  EXPECT_EQ(kSharedAreaDriverParagraphs, 29808 / 16);
-}
-
-TEST_F(CheckedLoad, ImagesTooLargeForTheRoomAreRefusedBeforeLoading) {
-  // WDHIRES: 1214 paragraphs of load image, 1216 needed.
-  struct Case {
-    uint16_t room;
-    uint16_t error;
-  } cases[] = {{1000, 8}, {1214, 8}, {1215, 8}, {1216, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.room);
-    const uint16_t seg = testing::AllocateBlock(0x600);
-    Mark(seg, 0x600);
-    pc::Poke16(record_ + kRecordMagic, kMagicQuiet);
-    const DriverLoadResult r = LoadDriverImageChecked("C:\\DRV\\WDHIRES.DRV", seg, c.room, record_);
-    EXPECT_EQ(r.error, c.error);
-    if (c.error) {
-      EXPECT_TRUE(Untouched(seg, 0x600)) << "nothing loaded";
-    } else {
-      EXPECT_TRUE(Untouched(uint16_t(seg + 1216), 0x600 - 1216)) << "nothing beyond the room";
-    }
-  }
-}
-
-TEST_F(CheckedLoad, AnEntryAskingForMoreThanTheRoomIsRefusedAndItsBlockPutBack) {
-  // The same image with its header's extra paragraphs removed passes the
-  // first check; its entry then asks for 1216 paragraphs.
-  std::vector<uint8_t> file;
-  for (NamedImage& i : BuildDisplayImages())
-    if (i.fileName == "WDHIRES.DRV") file = i.bytes;
-  Put16(file, 0x0A, 0);
-  machine_.WriteFile("DRV/BAD.DRV", std::string(file.begin(), file.end()));
-  const uint16_t seg = testing::AllocateBlock(1215);
-  pc::Poke16(record_ + kRecordMagic, kMagicDialog);
-  const DriverLoadResult r = LoadDriverImageChecked("C:\\DRV\\BAD.DRV", seg, 1215, record_);
-  EXPECT_EQ(r.error, 8);
-  EXPECT_EQ(r.paragraphs, 1216);
-  EXPECT_EQ(pc::dos::BlockSize(seg), 1215);
-}
-
-TEST_F(CheckedLoad, AMissingFileGivesTheDosError) {
-  const uint16_t seg = testing::AllocateBlock(0x100);
-  EXPECT_EQ(LoadDriverImageChecked("C:\\DRV\\NONE.DRV", seg, 0x100, record_).error, 2);
-  DriverImageNeeds needs;
-  EXPECT_EQ(ReadDriverImageNeeds("C:\\DRV\\NONE.DRV", &needs), 2);
 }
 
 }  // namespace

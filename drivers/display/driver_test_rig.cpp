@@ -3,12 +3,12 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "drivers/display/driver_loader.h"
 #include "drivers/display/image_builder.h"
 #include "drivers/display/mz_image.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
+#include "platform/machine/scratch.h"
 
 namespace hub::display::testing {
 
@@ -57,9 +57,22 @@ DriverRig::DriverRig(pc::Adapter adapter, const std::string& image, uint16_t mag
   std::memset(pc::RealAt(FarPtr(vars_, 0), 32), 0, 32);
   record_ = FarPtr(vars_, 0);
   pc::Poke16(record_ + kRecordMagic, magic);
-  const DriverLoadResult r = LoadDriverImageChecked("C:\\DRV\\" + image, loadSegment_, 0x800, record_);
-  if (r.error) throw std::runtime_error("loading " + image + " failed with " + std::to_string(r.error));
-  paragraphs_ = r.paragraphs;
+  // As a loader does: DOS 4B03h relocated by the load segment, then the entry.
+  pc::Scratch name(image.size() + 8), block(4);
+  pc::Scratch::PutString(name, "C:\\DRV\\" + image);
+  pc::Poke16(block.ptr(), loadSegment_);
+  pc::Poke16(block.ptr() + 2, loadSegment_);
+  Regs load;
+  load.ax = 0x4B03;
+  load.ds = name.ptr().seg;
+  load.dx = name.ptr().off;
+  load.es = block.ptr().seg;
+  load.bx = block.ptr().off;
+  pc::dos::Dos(load);
+  if (load.carry()) throw std::runtime_error("loading " + image + " failed with " + std::to_string(load.ax));
+  Regs entry;
+  pc::FarCall(FarPtr(loadSegment_, 0), entry, {record_.seg, record_.off});
+  paragraphs_ = entry.ax;
   width_ = state().maxX + 1;
   height_ = state().maxY + 1;
   bytesPerRow_ = adapter == pc::Adapter::Hercules ? 90 : width_ / 8;

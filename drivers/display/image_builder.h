@@ -8,7 +8,7 @@
 
 namespace hub::display {
 
-struct ImageSpec {
+struct ImageRecipe {
   std::string fileName;   // e.g. WDHIRES.DRV
   Layer layer;
   std::string name;       // the driver's name text
@@ -22,10 +22,10 @@ struct ImageSpec {
 
 // The images built from a description of their own: WDHIRES, VIDSETUP.DRV (the
 // generic template), EGAHIRES and HERCMONO.
-std::vector<ImageSpec> BuiltImageSpecs();
+std::vector<ImageRecipe> BuiltImageRecipes();
 
 // The MZ file of one image.
-std::vector<uint8_t> BuildImage(const ImageSpec& spec);
+std::vector<uint8_t> BuildImage(const ImageRecipe& recipe);
 
 struct NamedImage {
   std::string fileName;
@@ -44,7 +44,7 @@ struct ImageOffsets {
   uint16_t parameters;  // the generic template's GenericDriverParameters, else 0
   uint16_t firstGate;
 };
-ImageOffsets OffsetsOf(const ImageSpec& spec);
+ImageOffsets OffsetsOf(const ImageRecipe& recipe);
 
 // The stub that removes argBytes (0, 2, ..., 18), as an offset from the first stub.
 constexpr uint16_t StubOffset(unsigned argBytes) { return argBytes == 0 ? 0 : uint16_t(1 + 3 * (argBytes / 2 - 1)); }

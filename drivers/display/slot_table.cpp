@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "drivers/display/fonts/font_compiler.h"
 #include "platform/machine/gate_numbers.h"
 
 namespace hub::display {
@@ -21,7 +22,7 @@ constexpr SlotInfo kSlots[kDisplaySlotCount] = {
     {"OpenDrawing", 10, kGateDriverOpenDrawing, "state_slots.cpp OpenDrawingGate"},
     {"CloseDrawing", 0, kGateDriverCloseDrawing, "state_slots.cpp CloseDrawingGate"},
     {"GetWorkBuffer", 0, kGateDriverGetWorkBuffer, "state_slots.cpp GetWorkBufferGate"},
-    {"ShowDriverBanner", 0, 0, "text (kGateDriverShowDriverBanner)"},
+    {"ShowDriverBanner", 0, kGateDriverShowDriverBanner, "text_slots.cpp ShowDriverBannerGate"},
     {"GetScreenSize", 8, kGateDriverGetScreenSize, "state_slots.cpp GetScreenSizeGate"},
     {"GetColor", 0, kGateDriverGetColor, "area_slots.cpp GetColorGate"},
     {"SetColor", 2, kGateDriverSetColor, "area_slots.cpp SetColorGate"},
@@ -29,45 +30,45 @@ constexpr SlotInfo kSlots[kDisplaySlotCount] = {
     {"SetScale", 2, kGateDriverSetScale, "state_slots.cpp SetScaleGate"},
     {"SetClipWindow", 8, kGateDriverSetClipWindow, "state_slots.cpp SetClipWindowGate"},
     {"SetOrigin", 4, kGateDriverSetOrigin, "state_slots.cpp SetOriginGate"},
-    {"SetPointer", 6, 0, "pointer (kGateDriverSetPointer)"},
-    {"SetPointerShape", 4, 0, "pointer (kGateDriverSetPointerShape)"},
+    {"SetPointer", 6, kGateDriverSetPointer, "pointer_slots.cpp SetPointerGate"},
+    {"SetPointerShape", 4, kGateDriverSetPointerShape, "pointer_slots.cpp SetPointerShapeGate"},
     {"SaveDrawingState", 0, kGateDriverSaveDrawingState, "state_slots.cpp SaveDrawingStateGate"},
     {"RestoreDrawingState", 0, kGateDriverRestoreDrawingState, "state_slots.cpp RestoreDrawingStateGate"},
-    {"DrawArc", 16, 0, "ovals and arcs (kGateDriverDrawArc)"},
+    {"DrawArc", 16, kGateDriverDrawArc, "oval_slots.cpp DrawArcGate"},
     {"Reserved18", 6, 0, "none: the stub in every image"},
-    {"DrawBusLine", 8, 0, "lines (kGateDriverDrawBusLine)"},
-    {"DrawBusLineRel", 4, 0, "lines (kGateDriverDrawBusLineRel)"},
-    {"DrawOval", 10, 0, "ovals and arcs (kGateDriverDrawOval)"},
-    {"DrawOvalRel", 10, 0, "ovals and arcs (kGateDriverDrawOvalRel)"},
-    {"DrawDashedLine", 8, 0, "lines (kGateDriverDrawDashedLine)"},
-    {"DrawDashedLineRel", 4, 0, "lines (kGateDriverDrawDashedLineRel)"},
-    {"DrawDotGrid", 2, 0, "lines (kGateDriverDrawDotGrid)"},
-    {"DrawDotGridAt", 6, 0, "lines (kGateDriverDrawDotGridAt)"},
-    {"DrawPointList", 6, 0, "lines (kGateDriverDrawPointList)"},
-    {"DrawLine", 8, 0, "lines (kGateDriverDrawLine)"},
-    {"DrawLineRel", 4, 0, "lines (kGateDriverDrawLineRel)"},
+    {"DrawBusLine", 8, kGateDriverDrawBusLine, "line_slots.cpp DrawBusLineGate"},
+    {"DrawBusLineRel", 4, kGateDriverDrawBusLineRel, "line_slots.cpp DrawBusLineRelGate"},
+    {"DrawOval", 10, kGateDriverDrawOval, "oval_slots.cpp DrawOvalGate"},
+    {"DrawOvalRel", 10, kGateDriverDrawOvalRel, "oval_slots.cpp DrawOvalRelGate"},
+    {"DrawDashedLine", 8, kGateDriverDrawDashedLine, "line_slots.cpp DrawDashedLineGate"},
+    {"DrawDashedLineRel", 4, kGateDriverDrawDashedLineRel, "line_slots.cpp DrawDashedLineRelGate"},
+    {"DrawDotGrid", 2, kGateDriverDrawDotGrid, "line_slots.cpp DrawDotGridGate"},
+    {"DrawDotGridAt", 6, kGateDriverDrawDotGridAt, "line_slots.cpp DrawDotGridAtGate"},
+    {"DrawPointList", 6, kGateDriverDrawPointList, "line_slots.cpp DrawPointListGate"},
+    {"DrawLine", 8, kGateDriverDrawLine, "line_slots.cpp DrawLineGate"},
+    {"DrawLineRel", 4, kGateDriverDrawLineRel, "line_slots.cpp DrawLineRelGate"},
     {"MoveTo", 4, kGateDriverMoveTo, "state_slots.cpp MoveToGate"},
     {"MoveRel", 4, kGateDriverMoveRel, "state_slots.cpp MoveRelGate"},
-    {"DrawBitmap", 18, 0, "bitmaps (kGateDriverDrawBitmap)"},
-    {"DrawText", 10, 0, "text (kGateDriverDrawText)"},
-    {"DrawTextRel", 10, 0, "text (kGateDriverDrawTextRel)"},
-    {"DrawSizedText", 12, 0, "text (kGateDriverDrawSizedText)"},
-    {"DrawSizedTextRel", 12, 0, "text (kGateDriverDrawSizedTextRel)"},
-    {"DrawCountedText", 8, 0, "text (kGateDriverDrawCountedText)"},
-    {"DrawCountedTextRel", 8, 0, "text (kGateDriverDrawCountedTextRel)"},
-    {"DrawSizedCountedText", 10, 0, "text (kGateDriverDrawSizedCountedText)"},
-    {"DrawSizedCountedTextRel", 10, 0, "text (kGateDriverDrawSizedCountedTextRel)"},
-    {"DrawWideLine", 12, 0, "ovals and arcs (kGateDriverDrawWideLine)"},
-    {"DrawWideLineRel", 8, 0, "ovals and arcs (kGateDriverDrawWideLineRel)"},
+    {"DrawBitmap", 18, kGateDriverDrawBitmap, "bitmap_slots.cpp DrawBitmapGate"},
+    {"DrawText", 10, kGateDriverDrawText, "text_slots.cpp DrawTextGate"},
+    {"DrawTextRel", 10, kGateDriverDrawTextRel, "text_slots.cpp DrawTextRelGate"},
+    {"DrawSizedText", 12, kGateDriverDrawSizedText, "text_slots.cpp DrawSizedTextGate"},
+    {"DrawSizedTextRel", 12, kGateDriverDrawSizedTextRel, "text_slots.cpp DrawSizedTextRelGate"},
+    {"DrawCountedText", 8, kGateDriverDrawCountedText, "text_slots.cpp DrawCountedTextGate"},
+    {"DrawCountedTextRel", 8, kGateDriverDrawCountedTextRel, "text_slots.cpp DrawCountedTextRelGate"},
+    {"DrawSizedCountedText", 10, kGateDriverDrawSizedCountedText, "text_slots.cpp DrawSizedCountedTextGate"},
+    {"DrawSizedCountedTextRel", 10, kGateDriverDrawSizedCountedTextRel, "text_slots.cpp DrawSizedCountedTextRelGate"},
+    {"DrawWideLine", 12, kGateDriverDrawWideLine, "oval_slots.cpp DrawWideLineGate"},
+    {"DrawWideLineRel", 8, kGateDriverDrawWideLineRel, "oval_slots.cpp DrawWideLineRelGate"},
     {"ClearRectangle", 8, kGateDriverClearRectangle, "area_slots.cpp ClearRectangleGate"},
     {"FillRectangle", 8, kGateDriverFillRectangle, "area_slots.cpp FillRectangleGate"},
     {"InvertRectangle", 8, kGateDriverInvertRectangle, "area_slots.cpp InvertRectangleGate"},
     {"SetHighlightMode", 0, kGateDriverSetHighlightMode, "area_slots.cpp SetHighlightModeGate"},
     {"SetNormalMode", 0, kGateDriverSetNormalMode, "area_slots.cpp SetNormalModeGate"},
     {"SetXorMode", 0, kGateDriverSetXorMode, "area_slots.cpp SetXorModeGate"},
-    {"SaveScreenArea", 8, 0, "saved area (kGateDriverSaveScreenArea)"},
-    {"RestoreScreenArea", 0, 0, "saved area (kGateDriverRestoreScreenArea)"},
-    {"ReadScreenRows", 8, 0, "screen rows (kGateDriverReadScreenRows)"},
+    {"SaveScreenArea", 8, kGateDriverSaveScreenArea, "screen_area_slots.cpp SaveScreenAreaGate"},
+    {"RestoreScreenArea", 0, kGateDriverRestoreScreenArea, "screen_area_slots.cpp RestoreScreenAreaGate"},
+    {"ReadScreenRows", 8, kGateDriverReadScreenRows, "screen_area_slots.cpp ReadScreenRowsGate"},
 };
 
 }  // namespace
@@ -80,9 +81,10 @@ const SlotInfo& DisplaySlot(unsigned slot) {
   return kSlots[slot];
 }
 
-void WriteSlotFamilyData(std::span<uint8_t>, Layer) {
-  // The text slots add the bitmap font at kBitmapFontOffset and the stroke
-  // font at kStrokeFontOffset here.
+void WriteSlotFamilyData(std::span<uint8_t> dataSegment, Layer) {
+  // The text slots' bitmap font at kBitmapFontOffset and stroke font at
+  // kStrokeFontOffset.
+  fonts::WriteDriverFonts(dataSegment);
 }
 
 }  // namespace hub::display

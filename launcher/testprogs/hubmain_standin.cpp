@@ -250,7 +250,19 @@ int Execute(const std::string& line) {
     Regs r;
     FarCall(FarPtr(table.seg, Peek16(table)), r,
             {out.ptr().seg, out.ptr().off, 1, out.ptr().seg, uint16_t(out.ptr().off + 2)});
-    Print("GRAPHICS " + std::to_string(Peek8(out.ptr() + 2)));
+    const uint8_t status = Peek8(out.ptr() + 2);
+    // As the shell does after binding the driver: the whole screen as the
+    // clip window at scale 1, since the driver's state persists between programs.
+    Scratch size(4);
+    auto slot = [&](unsigned k, std::initializer_list<uint16_t> args) {
+      Regs s;
+      FarCall(FarPtr(table.seg, Peek16(table + int(2 * k))), s, args);
+    };
+    slot(6, {size.ptr().seg, size.ptr().off, size.ptr().seg, uint16_t(size.ptr().off + 2)});
+    slot(10, {1});
+    slot(11, {0, 0, Peek16(size.ptr()), Peek16(size.ptr() + 2)});
+    slot(12, {0, 0});
+    Print("GRAPHICS " + std::to_string(status));
   } else if (cmd == "DRAWS") {
     const FarPtr table = AreaAt(gArea).driverSlotTable;
     bool all = true;

@@ -18,12 +18,13 @@ target_link_libraries(hubiftst PRIVATE hub_hubif_fakes)
 hub_unit_test(lib_hubif_test
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/driver_interface_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/driver_loader_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/hub_interface_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/image_swap_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/testprogs/hubif_test_machine.cpp
     ${CMAKE_SOURCE_DIR}/platform/dos/test_machine.cpp
   LIBS hub_hubif_fakes hub_lib
-    # The display drivers' gates, for the test that binds a real driver image.
+    # The display drivers' gates, for the tests that load a real driver image.
     "$<$<TARGET_EXISTS:hub_display_gates>:$<LINK_LIBRARY:WHOLE_ARCHIVE,hub_display_gates>>")
 target_compile_definitions(lib_hubif_test PRIVATE
   PCTEST_BINARY="$<TARGET_FILE:pctest>"

@@ -69,7 +69,7 @@ void FakeEntry(GateCall& c) {
   Poke16(record, display ? 13 : 4);
   Poke16(record + 2, kFakeTableOffset);
   Poke16(record + 4, c.cs);
-  c.regs.ax = kFakeParagraphs;
+  c.regs.ax = Peek16(FarPtr(c.cs, kFakeEntryParagraphs));
   c.RetAll();
 }
 HUB_GATE(hub::pc::kGateLibTestDriverEntry, FakeEntry)
@@ -259,7 +259,7 @@ HUB_GATE(hub::pc::kGateLibTestChain, FakeChain)
 
 }  // namespace
 
-std::vector<uint8_t> FakeDriverImage(unsigned slots, uint16_t logSegment, uint16_t colours) {
+std::vector<uint8_t> FakeDriverImage(unsigned slots, uint16_t logSegment, uint16_t colours, uint16_t paragraphs) {
   std::vector<uint8_t> b(kFakeImageBytes, 0);
   const uint16_t entry = uint16_t(kFakeTableOffset + 2 * slots);
   b[0] = 0xE9;
@@ -267,6 +267,7 @@ std::vector<uint8_t> FakeDriverImage(unsigned slots, uint16_t logSegment, uint16
   Put16(b, kFakeLogSegment, logSegment);
   Put16(b, kFakeColourCount, colours);
   Put16(b, kFakeSlotCount, uint16_t(slots));
+  Put16(b, kFakeEntryParagraphs, paragraphs);
   for (unsigned k = 0; k < slots; ++k) {
     Put16(b, kFakeTableOffset + 2 * k, uint16_t(kFakeSlotGates + 4 * k));
     PutGate(b, kFakeSlotGates + 4 * k, hub::pc::kGateLibTestDriverSlot);
@@ -275,9 +276,9 @@ std::vector<uint8_t> FakeDriverImage(unsigned slots, uint16_t logSegment, uint16
   return b;
 }
 
-std::string FakeDriverFile(unsigned slots, uint16_t logSegment, uint16_t colours) {
+std::string FakeDriverFile(unsigned slots, uint16_t logSegment, uint16_t colours, uint16_t paragraphs) {
   std::vector<uint8_t> header(512, 0);
-  const std::vector<uint8_t> image = FakeDriverImage(slots, logSegment, colours);
+  const std::vector<uint8_t> image = FakeDriverImage(slots, logSegment, colours, paragraphs);
   const uint32_t total = uint32_t(header.size() + image.size());
   header[0] = 'M';
   header[1] = 'Z';

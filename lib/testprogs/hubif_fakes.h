@@ -18,6 +18,7 @@ namespace hub::lib::testing {
 constexpr uint16_t kFakeTableOffset = 0x10;   // the slot table; the entry gate follows it directly
 constexpr uint16_t kFakeLogSegment = 0x08;    // word: segment of the call log
 constexpr uint16_t kFakeColourCount = 0x0A;   // word the entry reports
+constexpr uint16_t kFakeEntryParagraphs = 0x0E;  // word: the paragraphs the entry returns in AX
 constexpr uint16_t kFakeNameSegment = 0x05;   // a relocated word (0 in the file)
 constexpr uint16_t kFakeSlotGates = 0x100;    // slot gate k at 100h + 4k
 constexpr uint16_t kFakeImageBytes = 0x200;
@@ -40,9 +41,12 @@ constexpr uint16_t kLogBytes = 0xC0;
 constexpr uint16_t kFakeSlotResult = 0x1000;
 
 // The load image (52 slots: a display driver, kind 13; 57: a formatter, kind 4).
-std::vector<uint8_t> FakeDriverImage(unsigned slots, uint16_t logSegment, uint16_t colours = 16);
+// kFakeImageBytes long; its entry asks for `paragraphs`.
+std::vector<uint8_t> FakeDriverImage(unsigned slots, uint16_t logSegment, uint16_t colours = 16,
+                                     uint16_t paragraphs = kFakeParagraphs);
 // The same as an MZ file with a 512-byte header and one relocation (the word at kFakeNameSegment).
-std::string FakeDriverFile(unsigned slots, uint16_t logSegment, uint16_t colours = 16);
+std::string FakeDriverFile(unsigned slots, uint16_t logSegment, uint16_t colours = 16,
+                           uint16_t paragraphs = kFakeParagraphs);
 // Puts the load image at segment:0 (as a loader would, without relocation).
 void PlaceFakeDriver(uint16_t segment, unsigned slots, uint16_t logSegment);
 hub::pc::FarPtr FakeSlotTable(uint16_t segment);
