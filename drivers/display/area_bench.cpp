@@ -26,6 +26,10 @@ double PlainStoreSeconds(size_t pixels, int rounds) {
 void FullScreenFill(benchmark::State& state, hub::pc::Adapter adapter, const char* image) {
   DriverRig rig(adapter, image);
   rig.OpenGraphics();
+  // The drawing state persists in the image: the whole screen at scale 1.
+  rig.Slot(10, {1});
+  rig.SetClip(0, 0, rig.width() - 1, rig.height() - 1);
+  rig.SetOrigin(0, 0);
   rig.SetColor(9);
   int rounds = 0;
   auto t0 = std::chrono::steady_clock::now();
