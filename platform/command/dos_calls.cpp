@@ -8,6 +8,7 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 #include "platform/runtime/program.h"
 
 namespace hub::pc::command {
@@ -86,35 +87,14 @@ uint16_t OpenFile(const std::string& path, uint8_t mode, uint16_t* handle) {
 
 uint16_t CreateFile(const std::string& path, uint16_t* handle) { return PathCall(0x3C00, path, 0, handle); }
 
-void CloseFile(uint16_t handle) {
-  Regs r;
-  r.ax = 0x3E00;
-  r.bx = handle;
-  Call(r);
-}
+void CloseFile(uint16_t handle) { DosClose(handle); }
 
 uint16_t ReadFile(uint16_t handle, FarPtr buffer, uint16_t length, uint16_t* got) {
-  Regs r;
-  r.ax = 0x3F00;
-  r.bx = handle;
-  r.cx = length;
-  r.ds = buffer.seg;
-  r.dx = buffer.off;
-  uint16_t err = Call(r);
-  *got = err ? 0 : r.ax;
-  return err;
+  return DosRead(handle, buffer, length, got);
 }
 
 uint16_t WriteFile(uint16_t handle, FarPtr buffer, uint16_t length, uint16_t* written) {
-  Regs r;
-  r.ax = 0x4000;
-  r.bx = handle;
-  r.cx = length;
-  r.ds = buffer.seg;
-  r.dx = buffer.off;
-  uint16_t err = Call(r);
-  *written = err ? 0 : r.ax;
-  return err;
+  return DosWrite(handle, buffer, length, written);
 }
 
 uint16_t SeekFile(uint16_t handle, uint8_t origin, int32_t offset) {
@@ -126,14 +106,7 @@ uint16_t SeekFile(uint16_t handle, uint8_t origin, int32_t offset) {
   return Call(r);
 }
 
-uint16_t DuplicateHandle(uint16_t handle, uint16_t* copy) {
-  Regs r;
-  r.ax = 0x4500;
-  r.bx = handle;
-  uint16_t err = Call(r);
-  if (!err) *copy = r.ax;
-  return err;
-}
+uint16_t DuplicateHandle(uint16_t handle, uint16_t* copy) { return DosDuplicate(handle, copy); }
 
 uint16_t ForceDuplicate(uint16_t handle, uint16_t target) {
   Regs r;
@@ -289,29 +262,11 @@ uint16_t ExecProgram(const std::string& path, const std::string& tail, uint16_t*
   return 0;
 }
 
-uint16_t AllocateMemory(uint16_t paragraphs, uint16_t* segment) {
-  Regs r;
-  r.ax = 0x4800;
-  r.bx = paragraphs;
-  uint16_t err = Call(r);
-  if (!err) *segment = r.ax;
-  return err;
-}
+uint16_t AllocateMemory(uint16_t paragraphs, uint16_t* segment) { return DosAllocate(paragraphs, segment, nullptr); }
 
-uint16_t FreeMemory(uint16_t segment) {
-  Regs r;
-  r.ax = 0x4900;
-  r.es = segment;
-  return Call(r);
-}
+uint16_t FreeMemory(uint16_t segment) { return DosFree(segment); }
 
-uint16_t ResizeMemory(uint16_t segment, uint16_t paragraphs) {
-  Regs r;
-  r.ax = 0x4A00;
-  r.es = segment;
-  r.bx = paragraphs;
-  return Call(r);
-}
+uint16_t ResizeMemory(uint16_t segment, uint16_t paragraphs) { return DosResize(segment, paragraphs); }
 
 FarPtr GetInterruptVector(uint8_t n) {
   Regs r;
