@@ -9,6 +9,7 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::lib {
 namespace {
@@ -200,36 +201,24 @@ void CreateFile(FileRecord& f, std::string_view name) {
 }
 
 uint16_t ReadFile(FileRecord& f, FarPtr buffer, uint16_t count) {
-  Regs r;
-  r.ax = 0x3F00;
-  r.bx = f.handle;
-  r.cx = count;
-  r.ds = buffer.seg;
-  r.dx = buffer.off;
-  Dos(r);
-  if (r.carry()) {
-    f.result = ClampDOSCode(r.ax);
+  uint16_t done = 0;
+  if (uint16_t err = hub::pc::DosRead(f.handle, buffer, count, &done)) {
+    f.result = ClampDOSCode(err);
     return 0;
   }
   f.result = 0;
-  f.atEnd = r.ax < count;
-  return r.ax;
+  f.atEnd = done < count;
+  return done;
 }
 
 uint16_t WriteFile(FileRecord& f, FarPtr buffer, uint16_t count) {
-  Regs r;
-  r.ax = 0x4000;
-  r.bx = f.handle;
-  r.cx = count;
-  r.ds = buffer.seg;
-  r.dx = buffer.off;
-  Dos(r);
-  if (r.carry()) {
-    f.result = ClampDOSCode(r.ax);
+  uint16_t done = 0;
+  if (uint16_t err = hub::pc::DosWrite(f.handle, buffer, count, &done)) {
+    f.result = ClampDOSCode(err);
     return 0;
   }
-  f.result = r.ax == count ? 0 : 14;
-  return r.ax;
+  f.result = done == count ? 0 : 14;
+  return done;
 }
 
 void SeekFileWords(FileRecord& f, uint32_t position, bool positionTwoWords, uint8_t mode, uint32_t& newPosition,
