@@ -12,16 +12,16 @@ namespace hub::pc::command {
 
 void DirCommand(Shell&, const std::string& args) {
   std::vector<std::string> p = Params(args);
-  std::string spec = p.empty() ? "" : p[0];
-  if (IsDirectory(spec)) {
-    spec = JoinPath(spec, "*.*");
+  std::string wanted = p.empty() ? "" : p[0];
+  if (IsDirectory(wanted)) {
+    wanted = JoinPath(wanted, "*.*");
   } else {
     // A name without an extension lists every extension: DIR X is DIR X.*.
-    PathParts parts = SplitPathName(spec);
-    if (parts.name.find('.') == std::string::npos) spec += ".*";
-    else if (parts.name.front() == '.') spec = parts.dir + "*" + parts.name;
+    PathParts parts = SplitPathName(wanted);
+    if (parts.name.find('.') == std::string::npos) wanted += ".*";
+    else if (parts.name.front() == '.') wanted = parts.dir + "*" + parts.name;
   }
-  PathParts parts = SplitPathName(spec);
+  PathParts parts = SplitPathName(wanted);
   uint8_t drive = CurrentDrive();
   if (parts.dir.size() >= 2 && parts.dir[1] == ':') drive = uint8_t(UpperChar(parts.dir[0]) - 'A');
   std::string cwd;
@@ -50,7 +50,7 @@ void DirCommand(Shell&, const std::string& args) {
 
   unsigned count = 0;
   uint64_t bytes = 0;
-  if (FindFiles(spec, kAttrDirectory, &found) == 0) {
+  if (FindFiles(wanted, kAttrDirectory, &found) == 0) {
     for (const ListedFile& f : found) {
       if (f.attributes & (kAttrVolume | kAttrHidden | kAttrSystem)) continue;
       Out(FormatDirLine(f) + "\r\n");

@@ -94,12 +94,12 @@ void CopyCommand(Shell&, const std::string& args) {
   const std::string& source = p[0];
   const std::string dest = p.size() > 1 ? p[1] : "";
 
-  std::string spec = IsDirectory(source) ? JoinPath(source, "*.*") : source;
-  PathParts sp = SplitPathName(spec);
-  const bool several = spec != source || HasWildcards(sp.name);
+  std::string wanted = IsDirectory(source) ? JoinPath(source, "*.*") : source;
+  PathParts sp = SplitPathName(wanted);
+  const bool several = wanted != source || HasWildcards(sp.name);
   std::vector<std::string> sources;
   std::vector<ListedFile> found;
-  if (FindFiles(spec, 0, &found) == 0) {
+  if (FindFiles(wanted, 0, &found) == 0) {
     for (const ListedFile& f : PlainFiles(found)) sources.push_back(sp.dir + f.name);
   } else if (!several) {
     // Not in any directory: a device such as CON can still be read.
@@ -146,8 +146,8 @@ void CopyCommand(Shell&, const std::string& args) {
 void DelCommand(Shell& shell, const std::string& args) {
   std::vector<std::string> p = Params(args);
   if (p.empty()) return Err("Required parameter missing\r\n");
-  std::string spec = IsDirectory(p[0]) ? JoinPath(p[0], "*.*") : p[0];
-  PathParts sp = SplitPathName(spec);
+  std::string wanted = IsDirectory(p[0]) ? JoinPath(p[0], "*.*") : p[0];
+  PathParts sp = SplitPathName(wanted);
   if (MatchesEverything(sp.name)) {
     Out("All files in directory will be deleted!\r\nAre you sure (Y/N)?");
     std::string answer;
@@ -156,7 +156,7 @@ void DelCommand(Shell& shell, const std::string& args) {
     if (a.empty() || UpperChar(a.front()) != 'Y') return;
   }
   std::vector<ListedFile> found;
-  uint16_t err = FindFiles(spec, 0, &found);
+  uint16_t err = FindFiles(wanted, 0, &found);
   std::vector<ListedFile> files = PlainFiles(found);
   if (err == dos::kErrInvalidDrive) return Err("Invalid drive specification\r\n");
   if (err == dos::kErrPathNotFound) return Err("Path not found\r\n");
