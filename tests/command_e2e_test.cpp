@@ -43,17 +43,29 @@ TEST(CommandE2E, DiskettesInsertedAndEjectedByTheScript) {
   t.Write("../disk2/KEEP.TXT", "k");
   t.Write("script.txt",
           "wait\ntext \"COPY A:\\DATA.TXT C:\\GOT.TXT\"\nkey Enter\n"
-          "wait\ndisk A: eject\ntext \"COPY C:\\GOT.TXT A:\\BACK1.TXT\"\nkey Enter\n"
+          "wait\ndisk A: eject\ntext \"TYPE A:\\DATA.TXT\"\nkey Enter\n"
+          "wait\ntext \"x\"\nwait\ntext \"f\"\n"
           "wait\ndisk A: insert " + t.Path("../disk2") + ",720,ro\n"
-          "text \"COPY C:\\GOT.TXT A:\\BACK2.TXT\"\nkey Enter\n"
+          "text \"COPY C:\\GOT.TXT A:\\BACK.TXT\"\nkey Enter\n"
+          "wait\ntext \"f\"\n"
           "wait\ntext \"EXIT\"\nkey Enter\n");
   RunResult r = RunHubpc({"--mount", "C:=" + t.c(), "--floppy", "A:=" + t.Path("../disk1") + ",1440",
                           "--console-log", t.LogPath(), "--script", t.Path("script.txt"), "Z:\\COMMAND.COM"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(t.Read("GOT.TXT"), "from the diskette\r\n");
-  EXPECT_FALSE(t.Exists("../disk1/BACK1.TXT"));
-  EXPECT_FALSE(t.Exists("../disk2/BACK2.TXT"));
+  EXPECT_FALSE(t.Exists("../disk2/BACK.TXT"));
   EXPECT_TRUE(t.Exists("../disk2/KEEP.TXT"));
+  // The interpreter asks, asks again after a key that is no answer, and the
+  // fail answer lets the command report its own error.
+  const std::string log = t.Log();
+  for (const char* expected : {
+           "\r\nNot ready reading drive A\r\nAbort, Retry, Ignore, Fail?x\r\nAbort, Retry, Ignore, Fail?f\r\n"
+           "File not found - A:\\DATA.TXT\r\n",
+           "\r\nWrite protect error writing drive A\r\nAbort, Retry, Ignore, Fail?f\r\nFile creation error\r\n",
+           "C:\\>EXIT",
+       }) {
+    EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+  }
 }
 
 }  // namespace

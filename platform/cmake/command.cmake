@@ -1,6 +1,9 @@
 # COMMAND.COM, the platform's command interpreter, installed on the runner's
 # read-only drive Z:.
 
+# The interpreter's critical-error prompt is a gate, so every program carries it.
+target_sources(hub_platform PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/command/critical_prompt.cpp)
+
 # The interpreter's text logic (no DOS calls), tested on its own.
 add_library(hub_command_text STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/command/command_line.cpp
@@ -37,6 +40,7 @@ hub_unit_test(command_test
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/command/shell_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/command/builtins_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/command/critical_prompt_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/command/shell_fixture.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/dos/test_machine.cpp
   LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,hub_platform>")

@@ -3,6 +3,7 @@
 //   COMMAND [/E:n] [/C line]
 // /C runs one line and ends with the return code of the last program run;
 // without it the interpreter prompts and reads lines until EXIT.
+#include "platform/command/critical_prompt.h"
 #include "platform/command/command_line.h"
 #include "platform/command/dos_calls.h"
 #include "platform/command/environment.h"
@@ -16,6 +17,7 @@ int HubMain(int, char**) {
   using namespace hub::pc;
   using namespace hub::pc::command;
   UseOwnDta();
+  InstallCriticalErrorHandler();
   ShellOptions options = ParseShellTail(dos::TailOf(ProgramPsp()));
   Environment env(ProgramPsp());
   if (options.badEnvironmentSize) Err("Invalid environment size specified\r\n");

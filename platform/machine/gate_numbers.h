@@ -26,6 +26,7 @@ enum GateNumber : uint16_t {
   kGateInt67 = 0x000F,   // EMS driver
   kGateInt11 = 0x0010,   // equipment list
   kGateInt12 = 0x0011,   // memory size
+  kGateCommandCriticalError = 0x0012,  // the command interpreter's Abort, Retry, Fail prompt
   kGatePlatformTest = 0x00F0,  // 00F0h-00FFh: reserved for the platform's own tests
   kGatePlatformEnd = 0x0100,
 
