@@ -36,6 +36,7 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 #include "platform/runtime/program.h"
 
 // Large enough that the image takes two full 16 KB pieces and a rest.
@@ -51,17 +52,7 @@ namespace {
 uint16_t gArea = 0;
 unsigned gRuns = 0;
 
-void Write(uint16_t handle, const std::string& s) {
-  Scratch buf(s.size() + 1);
-  std::memcpy(buf.host(), s.data(), s.size());
-  Regs r;
-  r.ax = 0x4000;
-  r.bx = handle;
-  r.cx = uint16_t(s.size());
-  r.ds = buf.ptr().seg;
-  r.dx = buf.ptr().off;
-  dos::Dos(r);
-}
+void Write(uint16_t handle, const std::string& text) { DosWriteText(handle, text); }
 void Print(const std::string& line) { Write(1, line + "\r\n"); }
 
 std::string Hex4(unsigned v) {

@@ -21,7 +21,6 @@ constexpr uint16_t kCopyOffset = 0x0200;
 static_assert(kCopyOffset + kCopyBufferSize <= kDataAreaSize);
 
 constexpr size_t kMaxPath = 128;
-constexpr size_t kTextChunk = 1024;
 
 FarPtr Data(uint16_t offset) { return ProgramData() + offset; }
 
@@ -65,21 +64,7 @@ void UseOwnDta() {
   dos::Dos(r);
 }
 
-void WriteText(uint16_t handle, std::string_view text) {
-  while (!text.empty()) {
-    size_t n = std::min(text.size(), kTextChunk);
-    Scratch s(n);
-    std::memcpy(s.host(), text.data(), n);
-    Regs r;
-    r.ax = 0x4000;
-    r.bx = handle;
-    r.cx = uint16_t(n);
-    r.ds = s.ptr().seg;
-    r.dx = s.ptr().off;
-    if (Call(r) || r.ax == 0) return;
-    text.remove_prefix(std::min<size_t>(n, r.ax));
-  }
-}
+void WriteText(uint16_t handle, std::string_view text) { DosWriteText(handle, text); }
 
 uint16_t OpenFile(const std::string& path, uint8_t mode, uint16_t* handle) {
   return PathCall(uint16_t(0x3D00 | mode), path, 0, handle);

@@ -2,6 +2,10 @@
 
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/regs.h"
+#include "platform/machine/scratch.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace hub::pc {
 
@@ -141,6 +145,18 @@ void DosExit(uint8_t code) {
   r.ax = uint16_t(0x4C00 | code);
   dos::Dos(r);
   __builtin_unreachable();
+}
+
+void DosWriteText(uint16_t handle, std::string_view text) {
+  constexpr size_t kPiece = 1024;
+  while (!text.empty()) {
+    const size_t n = std::min(text.size(), kPiece);
+    Scratch s(n);
+    std::memcpy(s.host(), text.data(), n);
+    uint16_t done = 0;
+    if (DosWrite(handle, s.ptr(), uint16_t(n), &done) || done == 0) return;
+    text.remove_prefix(std::min<size_t>(n, done));
+  }
 }
 
 }  // namespace hub::pc

@@ -3,6 +3,7 @@
 // error code.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "platform/machine/farptr.h"
 
@@ -33,5 +34,9 @@ uint16_t DosExec(FarPtr path, FarPtr block);
 uint16_t DosReturnWord();
 // 4Ch: ends the current program.
 [[noreturn]] void DosExit(uint8_t code);
+
+// 40h in pieces through the transfer area until the text is written or a
+// write fails or takes nothing.
+void DosWriteText(uint16_t handle, std::string_view text);
 
 }  // namespace hub::pc

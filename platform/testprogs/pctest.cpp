@@ -23,6 +23,7 @@
 #include "platform/dos/dos_process.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 #include "platform/runtime/program.h"
 
 HUBPC_PROGRAM("PCTEST.EXE", 4096)
@@ -32,17 +33,7 @@ using namespace hub::pc;
 
 namespace {
 
-void Write(uint16_t handle, const std::string& text) {
-  Scratch buf(text.size() + 1);
-  std::memcpy(buf.host(), text.data(), text.size());
-  Regs r;
-  r.ax = 0x4000;
-  r.bx = handle;
-  r.cx = uint16_t(text.size());
-  r.ds = buf.ptr().seg;
-  r.dx = buf.ptr().off;
-  dos::Dos(r);
-}
+void Write(uint16_t handle, const std::string& text) { DosWriteText(handle, text); }
 
 void Print(const std::string& line) { Write(1, line + "\r\n"); }
 
