@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/dos_calls.h"
+#include "platform/runtime/dos_calls.h"
 #include "launcher/messages.h"
 #include "launcher/resident_data.h"
-#include "launcher/shared_area.h"
+#include "lib/shared_area.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
@@ -96,7 +96,7 @@ bool WriteCapture(uint16_t rs, FarPtr buffer, uint16_t count, uint16_t* taken, u
   w.dx = buffer.off;
   pc::CallHandler(d.previousInt21, w);
   if (w.carry()) {
-    AreaAt(d.areaSegment).captureWriteError = 1;
+    lib::SharedAreaAt(d.areaSegment).captureWriteError = 1;
     d.savedError = w.ax;
     *error = w.ax;
     return false;
@@ -127,7 +127,7 @@ void CaptureHookGate(pc::GateCall& c) {
   const FarPtr previous = d.previousInt21;
   if (d.captureMode == kCapturePassThrough) return pc::CallHandler(previous, r);
   const bool box = d.captureMode == kCaptureBox;
-  const bool fileOk = AreaAt(d.areaSegment).captureWriteError == 0;
+  const bool fileOk = lib::SharedAreaAt(d.areaSegment).captureWriteError == 0;
   uint16_t error = 0;
   switch (r.ah()) {
     case 0x40: {
@@ -205,9 +205,9 @@ void BoxCharacter(uint16_t rs, uint8_t c) {
 uint16_t RedirectIO(uint16_t rs) {
   ResidentData& d = ResidentAt(rs);
   d.captureMode = d.chain.captureMode;
-  AreaAt(d.areaSegment).captureWriteError = 0;
+  lib::SharedAreaAt(d.areaSegment).captureWriteError = 0;
   uint16_t handle = 0;
-  if (uint16_t err = DosCreate(HUB_RESIDENT_FIELD(rs, chain.captureName), &handle)) return err;
+  if (uint16_t err = pc::DosCreate(HUB_RESIDENT_FIELD(rs, chain.captureName), &handle)) return err;
   d.captureHandle = handle;
   d.previousInt21 = pc::GetVector(0x21);
   return 0;
@@ -218,13 +218,13 @@ void InstallCaptureHook(uint16_t rs) { pc::SetVector(0x21, FarPtr(rs, kCaptureHo
 uint16_t UnRedirectIO(uint16_t rs) {
   ResidentData& d = ResidentAt(rs);
   pc::SetVector(0x21, d.previousInt21);
-  return DosClose(d.captureHandle);
+  return pc::DosClose(d.captureHandle);
 }
 
 void BoxMessage(uint16_t rs) {
   ResidentData& d = ResidentAt(rs);
   if (d.captureMode == kCaptureBox) {
-    d.boxSlotTable = AreaAt(d.areaSegment).driverSlotTable;
+    d.boxSlotTable = lib::SharedAreaAt(d.areaSegment).driverSlotTable;
     if (!d.boxSlotTable.null()) {
       const FarPtr maxX = HUB_RESIDENT_FIELD(rs, screenMaxX);
       const FarPtr maxY = HUB_RESIDENT_FIELD(rs, screenMaxY);

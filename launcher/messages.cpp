@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "launcher/dos_calls.h"
+#include "platform/runtime/dos_calls.h"
 #include "platform/machine/scratch.h"
 
 namespace hub::launcher {
@@ -21,14 +21,14 @@ const char* const kHubsegMessage =
 void Print(const std::string& text) {
   pc::Scratch buf(text.size() + 2);
   pc::FarPtr p = pc::Scratch::PutString(buf, text + "$");
-  DosPrint(p);
+  pc::DosPrint(p);
 }
 
 void PrintMessage(const std::string& text) { Print("\r\n" + text + "\r\n"); }
 
 void FailWith(const std::string& message, uint8_t code) {
   PrintMessage(message);
-  DosExit(code);
+  pc::DosExit(code);
 }
 
 void FailEnvironment() { FailWith(kEnvironmentMessage, 10); }
@@ -45,7 +45,7 @@ void ReportLauncherError(uint16_t value, const std::string& operation, const std
   if (!probable.empty()) text += probable + "\r\n";
   text += "Please record Error Value and Message and contact Drelm.\r\nSystem may need to be rebooted.\r\n";
   Print(text);
-  DosExit(uint8_t(value));
+  pc::DosExit(uint8_t(value));
 }
 
 }  // namespace hub::launcher

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/driver_entry_record.h"
 #include "lib/hub_interface.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
@@ -15,7 +16,6 @@
 namespace hub::lib::testing {
 namespace {
 
-using A = HubSharedArea;
 using hub::pc::FarPtr;
 using hub::pc::GateCall;
 using hub::pc::Peek16;
@@ -59,16 +59,17 @@ HUB_GATE(hub::pc::kGateLibTestDriverSlot, FakeSlot)
 // The image entry: fills the DriverEntryRecord as a display driver (or, with
 // 57 slots, a formatter) does.
 void FakeEntry(GateCall& c) {
-  const FarPtr record = c.FarArg(0);
+  DriverEntryRecord& record = EntryRecordAt(c.FarArg(0));
   const uint16_t log = Peek16(FarPtr(c.cs, kFakeLogSegment));
-  const uint16_t magic = Peek16(record + 6);
+  const uint16_t magic = record.magic;
   Bump(FarPtr(log, kLogEntryCalls));
   Poke16(FarPtr(log, kLogEntryMagic), magic);
   const bool display = Peek16(FarPtr(c.cs, kFakeSlotCount)) == 52;
-  if (display && (magic == 0xA55A || magic == 0xA55B)) Poke16(record + 8, Peek16(FarPtr(c.cs, kFakeColourCount)));
-  Poke16(record, display ? 13 : 4);
-  Poke16(record + 2, kFakeTableOffset);
-  Poke16(record + 4, c.cs);
+  if (display && (magic == kDriverMagicQuiet || magic == kDriverMagicDialog)) {
+    record.colourCount = Peek16(FarPtr(c.cs, kFakeColourCount));
+  }
+  record.kind = display ? kDriverKindDisplay : kDriverKindFormatter;
+  record.slotTable = FarPtr(c.cs, kFakeTableOffset);
   c.regs.ax = Peek16(FarPtr(c.cs, kFakeEntryParagraphs));
   c.RetAll();
 }
@@ -125,7 +126,7 @@ void MapWindow(FarPtr area, uint16_t page) {
   Regs r;
   r.ax = 0x4402;
   r.bx = page;
-  r.dx = Peek16(area + A::shellEmsHandle);
+  r.dx = SharedAreaAt(area.seg).shellEmsHandle;
   hub::pc::Int(0x67, r);
   if (r.ah()) hub::pc::Fault("fake Chain: EMS map of page " + std::to_string(page) + " failed");
 }
@@ -136,7 +137,7 @@ std::vector<uint8_t> ReadImageFile(FarPtr area, bool* ok, uint16_t into = 0) {
   Regs o;
   o.ax = 0x3D00;
   o.ds = area.seg;
-  o.dx = uint16_t(area.off + A::imageFilePath);
+  o.dx = HUB_SHARED_AREA_FIELD(area.seg, imageFilePath).off;
   *ok = Call(o);
   if (!*ok) return bytes;
   Scratch buf(0x4000);
@@ -167,15 +168,15 @@ void FakeChain(GateCall& c) {
   p.ax = 0x6200;
   hub::pc::dos::Dos(p);
   const uint16_t psp = p.bx;
-  const uint16_t paragraphs = Peek16(area + A::shellParagraphs);
-  if (Peek16(area + A::shellPsp) == psp && paragraphs == Peek16(FarPtr(uint16_t(psp - 1), 3))) {
+  const uint16_t paragraphs = SharedAreaAt(area.seg).shellParagraphs;
+  if (SharedAreaAt(area.seg).shellPsp == psp && paragraphs == Peek16(FarPtr(uint16_t(psp - 1), 3))) {
     Print("CHAIN PSP OK");
   } else {
-    Print("CHAIN PSP WRONG " + Hex4(Peek16(area + A::shellPsp)) + " " + Hex4(paragraphs));
+    Print("CHAIN PSP WRONG " + Hex4(SharedAreaAt(area.seg).shellPsp) + " " + Hex4(paragraphs));
   }
   const uint32_t bytes = uint32_t(paragraphs) * 16;
   const uint8_t* memory = hub::pc::RealAt(FarPtr(psp, 0), bytes);
-  const bool inEms = Peek8(area + A::shellImageInEms) != 0;
+  const bool inEms = SharedAreaAt(area.seg).shellImageInEms != 0;
   const FarPtr window(area.seg, 0x8000);
   if (inEms) {
     bool same = true;
@@ -211,8 +212,8 @@ void FakeChain(GateCall& c) {
   if (!Call(s)) Print("CHAIN SHRINK FAILED " + Hex4(s.ax));
   if (paragraphs > 0x11) std::memset(hub::pc::RealAt(FarPtr(uint16_t(psp + 0x11), 0), (paragraphs - 0x11) * 16u), 0xE5,
                                      (paragraphs - 0x11) * 16u);
-  uint16_t current = Peek16(area + A::chainListStart);
-  const uint16_t end = Peek16(area + A::chainListEnd);
+  uint16_t current = SharedAreaAt(area.seg).chainListStart;
+  const uint16_t end = SharedAreaAt(area.seg).chainListEnd;
   uint16_t result = 0, steps = 0;
   while (current < end) {
     const std::string command = hub::pc::PeekString(area + current, 200);
@@ -227,9 +228,9 @@ void FakeChain(GateCall& c) {
     if (result != 0) break;
     ++steps;
   }
-  Poke16(area + A::chainCurrent, current);
-  Poke16(area + A::chainResult, result);
-  Poke16(area + A::chainStepsDone, steps);
+  SharedAreaAt(area.seg).chainCurrent = current;
+  SharedAreaAt(area.seg).chainResult = result;
+  SharedAreaAt(area.seg).chainStepsDone = steps;
 
   Regs g;
   g.ax = 0x4A00;
@@ -250,7 +251,7 @@ void FakeChain(GateCall& c) {
     Regs d;
     d.ax = 0x4100;
     d.ds = area.seg;
-    d.dx = uint16_t(area.off + A::imageFilePath);
+    d.dx = HUB_SHARED_AREA_FIELD(area.seg, imageFilePath).off;
     if (!ok || !Call(d)) hub::pc::Fault("fake Chain: the image file cannot be read back and deleted");
   }
   c.RetAll();
@@ -324,26 +325,26 @@ uint16_t AllocateBlock(uint16_t paragraphs) {
 }
 
 void FillFakeArea(FarPtr area, uint16_t residentSegment, const FakeLauncherSetup& setup) {
-  std::memset(hub::pc::RealAt(area, A::driverImage), 0, A::driverImage);
-  Poke16(area + A::layoutVersion, A::kLayoutVersion);
-  Poke8(area + A::emsAvailable, setup.ems ? 1 : 0);
-  hub::pc::PokeFar(area + A::chainEntry, FarPtr(residentSegment, kResidentChainGate));
-  hub::pc::PokeFar(area + A::buildFileNameEntry, FarPtr(residentSegment, kResidentBuildGate));
-  hub::pc::PokeFar(area + A::buildFileNameResult, FarPtr(residentSegment, kResidentResult));
-  hub::pc::PokeString(area + A::hubDir, setup.hubDir);
-  hub::pc::PokeString(area + A::exeDir, setup.exeDir);
-  hub::pc::PokeString(area + A::projDir, setup.projDir);
-  hub::pc::PokeString(area + A::configuredDriverPath, setup.driverPath);
-  hub::pc::PokeString(area + A::loadedDriverPath, setup.driverPath);
-  Poke16(area + A::driverLoadSegment, uint16_t(area.seg + 0xB9));
-  Poke16(area + A::driverLoaded, 0xFFFF);
-  Poke16(area + A::driverColourCount, 16);
-  Poke16(area + A::chainListStart, A::kChainListStart);
-  Poke16(area + A::chainListEnd, A::kChainListStart);
-  Poke16(area + A::chainCurrent, A::kChainListStart);
+  std::memset(hub::pc::RealAt(area, kDriverImageOffset), 0, kDriverImageOffset);
+  SharedAreaAt(area.seg).layoutVersion = kSharedAreaVersion;
+  SharedAreaAt(area.seg).emsAvailable = setup.ems ? 1 : 0;
+  SharedAreaAt(area.seg).chainEntry = FarPtr(residentSegment, kResidentChainGate);
+  SharedAreaAt(area.seg).buildFileNameEntry = FarPtr(residentSegment, kResidentBuildGate);
+  SharedAreaAt(area.seg).buildFileNameResult = FarPtr(residentSegment, kResidentResult);
+  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, hubDir), setup.hubDir);
+  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, exeDir), setup.exeDir);
+  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, projDir), setup.projDir);
+  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, configuredDriverPath), setup.driverPath);
+  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, loadedDriverPath), setup.driverPath);
+  SharedAreaAt(area.seg).driverLoadSegment = uint16_t(area.seg + 0xB9);
+  SharedAreaAt(area.seg).driverLoaded = 0xFFFF;
+  SharedAreaAt(area.seg).driverColourCount = 16;
+  SharedAreaAt(area.seg).chainListStart = kChainListStart;
+  SharedAreaAt(area.seg).chainListEnd = kChainListStart;
+  SharedAreaAt(area.seg).chainCurrent = kChainListStart;
   Poke16(area + 0x186, 0x068C);
   Poke16(area + 0x188, 0x068C);
-  hub::pc::PokeString(area + A::imageFilePath, setup.imageFilePath);
+  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, imageFilePath), setup.imageFilePath);
 
   const FarPtr resident(residentSegment, 0);
   std::memset(hub::pc::RealAt(resident, kResidentParagraphs * 16), 0, kResidentParagraphs * 16);

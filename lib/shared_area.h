@@ -4,45 +4,28 @@
 // pages 0 and 1 (physical page 2, HUBSEG:8000h, is the window of the shell's
 // image); otherwise a 32 KB DOS block at the top of free memory.
 //
-// The struct is the byte layout of the area (little-endian words, far
-// pointers offset first); programs reach it through AreaAt(segment).
+// The struct is the byte layout of the area's header (little-endian words,
+// far pointers offset first, texts NUL-terminated unless told otherwise);
+// every program reaches it through SharedAreaAt(segment).
 #pragma once
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <string>
 
+#include "lib/record_fields.h"
 #include "platform/machine/farptr.h"
-#include "platform/machine/memory.h"
 
-namespace hub::launcher {
+namespace hub::lib {
 
-constexpr uint16_t kLayoutVersion = 0x0100;
-constexpr uint32_t kAreaSize = 0x8000;
-constexpr uint16_t kAreaParagraphs = 0x0800;
-constexpr uint16_t kDirFieldSize = 64;
-constexpr uint16_t kChainListSize = 1280;
-constexpr uint16_t kMaxShellVectorPatches = 32;
-constexpr uint16_t kImagePathSize = 130;
-constexpr uint16_t kDriverImageOffset = 0x0B90;
-constexpr uint16_t kDriverSegmentDelta = kDriverImageOffset / 16;      // 00B9h
-constexpr uint32_t kDriverImageRoom = kAreaSize - kDriverImageOffset;  // 29808 bytes
-constexpr uint16_t kImageWindowOffset = 0x8000;                        // EMS physical page 2
-constexpr uint16_t kDriverLoadedByLauncher = 0xFFFF;
-
-// A far pointer as a record stores it: offset word, then segment word.
-struct FarField {
-  uint16_t off;
-  uint16_t seg;
-  operator pc::FarPtr() const { return pc::FarPtr(seg, off); }
-  FarField& operator=(const pc::FarPtr& p) {
-    off = p.off;
-    seg = p.seg;
-    return *this;
-  }
-  bool null() const { return off == 0 && seg == 0; }
-} __attribute__((packed));
+constexpr uint16_t kSharedAreaVersion = 0x0100;
+constexpr uint32_t kSharedAreaSize = 0x8000;
+constexpr uint16_t kSharedAreaParagraphs = kSharedAreaSize / 16;
+constexpr uint16_t kAreaPathSize = 64;  // hubDir to loadedDriverPath
+constexpr uint16_t kChainCallerIdSize = 8;
+constexpr uint16_t kCaptureFileNameSize = 12;
+constexpr uint16_t kChainCommandListSize = 1280;
+constexpr uint16_t kShellVectorPatchCount = 32;
+constexpr uint16_t kImageFilePathSize = 130;
+constexpr uint16_t kDriverLoadedByLauncher = 0xFFFF;  // driverLoaded as the launcher stores it
 
 struct ShellVectorPatch {
   uint16_t offset;  // byte offset of a word in the vector table (0-3FEh)
@@ -50,27 +33,27 @@ struct ShellVectorPatch {
 } __attribute__((packed));
 
 struct HubSharedArea {
-  uint16_t layoutVersion;                                       // 000
+  uint16_t layoutVersion;                                       // 000 kSharedAreaVersion
   uint8_t emsAvailable;                                         // 002
   uint8_t shellImageInEms;                                      // 003
   uint16_t shellPsp;                                            // 004
   uint16_t shellParagraphs;                                     // 006
   uint16_t shellEmsHandle;                                      // 008
-  FarField buildFileNameEntry;                                  // 00A
-  FarField buildFileNameResult;                                 // 00E
-  FarField chainEntry;                                          // 012
-  char hubDir[kDirFieldSize];                                   // 016
-  char exeDir[kDirFieldSize];                                   // 056
-  char projDir[kDirFieldSize];                                  // 096
-  char configuredDriverPath[kDirFieldSize];                     // 0D6
-  char loadedDriverPath[kDirFieldSize];                         // 116
+  pc::FarPtr buildFileNameEntry;                                // 00A
+  pc::FarPtr buildFileNameResult;                               // 00E the launcher's 65-byte path buffer
+  pc::FarPtr chainEntry;                                        // 012
+  char hubDir[kAreaPathSize];                                   // 016
+  char exeDir[kAreaPathSize];                                   // 056
+  char projDir[kAreaPathSize];                                  // 096
+  char configuredDriverPath[kAreaPathSize];                     // 0D6
+  char loadedDriverPath[kAreaPathSize];                         // 116
   uint16_t driverLoadSegment;                                   // 156
   uint16_t driverLoaded;                                        // 158 (readers test the low byte)
   uint16_t unused15A;                                           // 15A
-  FarField driverSlotTable;                                     // 15C
+  pc::FarPtr driverSlotTable;                                   // 15C
   uint16_t driverColourCount;                                   // 160
-  char chainCallerId[8];                                        // 162
-  char captureFileName[12];                                     // 16A
+  char chainCallerId[kChainCallerIdSize];                       // 162 up to 8 characters, no NUL when full
+  char captureFileName[kCaptureFileNameSize];                   // 16A up to 12 characters, ended by captureNameEnd
   uint16_t captureNameEnd;                                      // 176
   uint16_t captureMode;                                         // 178
   uint16_t captureWriteError;                                   // 17A
@@ -82,16 +65,19 @@ struct HubSharedArea {
   uint16_t reserved186;                                         // 186
   uint16_t reserved188;                                         // 188
   uint16_t reserved18A;                                         // 18A
-  char chainCommandList[kChainListSize];                        // 18C
+  char chainCommandList[kChainCommandListSize];                 // 18C
   uint8_t savedVectorTable[1024];                               // 68C
   uint16_t shellVectorCount;                                    // A8C
-  ShellVectorPatch shellVectorPatches[kMaxShellVectorPatches];  // A8E
-  char imageFilePath[kImagePathSize];                           // B0E
+  ShellVectorPatch shellVectorPatches[kShellVectorPatchCount];  // A8E
+  char imageFilePath[kImageFilePathSize];                       // B0E
   // B90: the display driver image, to the end of the area.
 } __attribute__((packed));
 
+static_assert(offsetof(HubSharedArea, layoutVersion) == 0x000);
 static_assert(offsetof(HubSharedArea, emsAvailable) == 0x002);
+static_assert(offsetof(HubSharedArea, shellImageInEms) == 0x003);
 static_assert(offsetof(HubSharedArea, shellPsp) == 0x004);
+static_assert(offsetof(HubSharedArea, shellParagraphs) == 0x006);
 static_assert(offsetof(HubSharedArea, shellEmsHandle) == 0x008);
 static_assert(offsetof(HubSharedArea, buildFileNameEntry) == 0x00A);
 static_assert(offsetof(HubSharedArea, buildFileNameResult) == 0x00E);
@@ -116,27 +102,31 @@ static_assert(offsetof(HubSharedArea, chainCurrent) == 0x180);
 static_assert(offsetof(HubSharedArea, chainStepsDone) == 0x182);
 static_assert(offsetof(HubSharedArea, chainResult) == 0x184);
 static_assert(offsetof(HubSharedArea, reserved186) == 0x186);
+static_assert(offsetof(HubSharedArea, reserved188) == 0x188);
+static_assert(offsetof(HubSharedArea, reserved18A) == 0x18A);
 static_assert(offsetof(HubSharedArea, chainCommandList) == 0x18C);
 static_assert(offsetof(HubSharedArea, savedVectorTable) == 0x68C);
 static_assert(offsetof(HubSharedArea, shellVectorCount) == 0xA8C);
 static_assert(offsetof(HubSharedArea, shellVectorPatches) == 0xA8E);
 static_assert(offsetof(HubSharedArea, imageFilePath) == 0xB0E);
-static_assert(sizeof(HubSharedArea) == kDriverImageOffset);
 
+// The display driver image follows the header, at driverLoadSegment:0000 =
+// area segment + 00B9h, with the rest of the area as its room.
+constexpr uint16_t kDriverImageOffset = sizeof(HubSharedArea);
+static_assert(kDriverImageOffset == 0x0B90);
+constexpr uint16_t kDriverSegmentDelta = kDriverImageOffset / 16;                        // 00B9h
+constexpr uint32_t kDriverImageRoom = kSharedAreaSize - kDriverImageOffset;              // 29808 bytes
+constexpr uint16_t kSharedAreaDriverParagraphs = uint16_t(kDriverImageRoom / 16);
+constexpr uint16_t kImageWindowOffset = 0x8000;  // EMS physical page 2, just past the area
+
+// The chain list as offsets in the area, as chainListStart and the rest hold them.
 constexpr uint16_t kChainListStart = offsetof(HubSharedArea, chainCommandList);  // 018Ch
-constexpr uint16_t kChainListLimit = kChainListStart + kChainListSize;           // 068Ch
+constexpr uint16_t kChainListLimit = kChainListStart + kChainCommandListSize;     // 068Ch
 
-// The area at segment:0000 in machine memory.
-inline HubSharedArea& AreaAt(uint16_t segment) {
-  return *reinterpret_cast<HubSharedArea*>(pc::RealAt(pc::FarPtr(segment, 0), sizeof(HubSharedArea)));
-}
+inline HubSharedArea& SharedAreaAt(uint16_t segment) { return RecordAt<HubSharedArea>(pc::FarPtr(segment, 0)); }
 
-// A text field of a record: its characters up to the first NUL; and the
-// field set to a text (cut to leave room for the NUL, the rest NUL-filled).
-inline std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-inline void SetField(char* field, size_t size, const std::string& text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, text.data(), std::min(text.size(), size - 1));
-}
+// The far address of a field of the area at segment.
+#define HUB_SHARED_AREA_FIELD(segment, member) \
+  (::hub::pc::FarPtr((segment), uint16_t(offsetof(::hub::lib::HubSharedArea, member))))
 
-}  // namespace hub::launcher
+}  // namespace hub::lib
