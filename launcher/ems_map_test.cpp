@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/ems_setup.h"
-#include "launcher/test_support.h"
+#include "launcher/testing/resident_rig.h"
 #include "platform/machine/memory.h"
 #include "platform/runtime/dos_calls.h"
 

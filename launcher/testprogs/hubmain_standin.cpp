@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "launcher/testing/test_driver_rig.h"
 #include "lib/shared_area.h"
-#include "launcher/testprogs/test_driver.h"
 #include "lib/dos_services.h"
 #include "lib/hub_interface.h"
 #include "lib/image_swap.h"
