@@ -9,6 +9,7 @@
 #include "drivers/display/image/mz_image.h"
 #include "drivers/display/image/slot_table.h"
 #include "drivers/display/testing/driver_rig.h"
+#include "lib/driver_entry_record.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
@@ -210,18 +211,18 @@ TEST(DriverImageLayout, LoadedAtTwoSegmentsTheImagesDifferOnlyInRelocatedWords) 
     }
     // Both copies work on their own: the entry reports each one's own segment,
     // and each keeps its own state.
-    pc::Scratch rec(2 * kEntryRecordBytes);
-    const FarPtr recA = rec.ptr(), recB = rec.ptr() + kEntryRecordBytes;
-    pc::Poke16(recA + kRecordMagic, kMagicQuiet);
-    pc::Poke16(recB + kRecordMagic, kMagicQuiet);
+    pc::Scratch rec(2 * sizeof(lib::DriverEntryRecord));
+    const FarPtr recA = rec.ptr(), recB = rec.ptr() + sizeof(lib::DriverEntryRecord);
+    lib::EntryRecordAt(recA).magic = lib::kDriverMagicQuiet;
+    lib::EntryRecordAt(recB).magic = lib::kDriverMagicQuiet;
     pc::Regs r;
     pc::FarCall(FarPtr(segA, 0), r, {recA.seg, recA.off});
     pc::FarCall(FarPtr(segB, 0), r, {recB.seg, recB.off});
-    EXPECT_EQ(pc::Peek16(recA + kRecordTableSegment), segA);
-    EXPECT_EQ(pc::Peek16(recB + kRecordTableSegment), segB);
+    EXPECT_EQ(lib::EntryRecordAt(recA).slotTable.seg, segA);
+    EXPECT_EQ(lib::EntryRecordAt(recB).slotTable.seg, segB);
     auto slot = [](FarPtr record, unsigned k) {
-      const uint16_t seg = pc::Peek16(record + kRecordTableSegment);
-      return FarPtr(seg, pc::Peek16(FarPtr(seg, uint16_t(pc::Peek16(record + kRecordTableOffset) + 2 * k))));
+      const uint16_t seg = lib::EntryRecordAt(record).slotTable.seg;
+      return FarPtr(seg, pc::Peek16(FarPtr(seg, uint16_t(lib::EntryRecordAt(record).slotTable.off + 2 * k))));
     };
     pc::FarCall(slot(recA, 8), r, {0});
     pc::FarCall(slot(recB, 8), r, {1});

@@ -5,6 +5,7 @@
 
 #include "drivers/display/image/image_builder.h"
 #include "drivers/display/image/mz_image.h"
+#include "lib/driver_entry_record.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
@@ -56,7 +57,7 @@ DriverRig::DriverRig(pc::Adapter adapter, const std::string& image, uint16_t mag
   if (!vars_ || !loadSegment_) throw std::runtime_error("no memory for the driver");
   std::memset(pc::RealAt(FarPtr(vars_, 0), 32), 0, 32);
   record_ = FarPtr(vars_, 0);
-  pc::Poke16(record_ + kRecordMagic, magic);
+  lib::EntryRecordAt(record_).magic = magic;
   // As a loader does: DOS 4B03h relocated by the load segment, then the entry.
   pc::Scratch name(image.size() + 8), block(4);
   pc::Scratch::PutString(name, "C:\\DRV\\" + image);
@@ -79,7 +80,7 @@ DriverRig::DriverRig(pc::Adapter adapter, const std::string& image, uint16_t mag
 }
 
 FarPtr DriverRig::table() const {
-  return FarPtr(pc::Peek16(record_ + kRecordTableSegment), pc::Peek16(record_ + kRecordTableOffset));
+  return lib::EntryRecordAt(record_).slotTable;
 }
 
 DriverState& DriverRig::state() const {
