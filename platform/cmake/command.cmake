@@ -21,7 +21,7 @@ hub_program(command COMMAND.COM
   ${CMAKE_CURRENT_SOURCE_DIR}/command/dir_command.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/command/redirect.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/command/environment_block.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/command/dos_calls.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/command/interpreter_services.cpp)
 target_link_libraries(command PRIVATE hub_command_text)
 hub_install_program(command COMMAND.COM ${HUB_ZDRIVE_DIR})
 
