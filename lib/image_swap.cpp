@@ -42,7 +42,9 @@ enum class Kind { Dos, Ems };
 
 uint16_t ShellPsp() {
   // Functions 51h and 62h report nothing but the segment: none (0) is the failure.
-  const uint16_t psp = hub::pc::DosCurrentPsp();
+  uint8_t major = 0, minor = 0;
+  hub::pc::DosVersion(&major, &minor);
+  const uint16_t psp = major < 3 ? hub::pc::DosCurrentPspDos2() : hub::pc::DosCurrentPsp();
   if (psp == 0) {
     LaunchFailure(Kind::Dos, "ERROR: Attempt to get HUBMain's PSP Failed.", uint8_t(hub::pc::dos::kErrInvalidFunction));
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos/dos_kernel.h"
+#include "platform/dos/dos_process.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
@@ -354,18 +355,24 @@ void DosExit(uint8_t code) {
   Regs r;
   r.ax = uint16_t(0x4C00 | code);
   DosCall(r);
-  __builtin_unreachable();
+  dos::Terminate(code);  // 4Ch does not return; this ends the process should a hook return
 }
 
-uint16_t DosCurrentPsp() {
-  uint8_t major = 0, minor = 0;
-  DosVersion(&major, &minor);
+namespace {
+
+uint16_t PspCall(uint16_t ax) {
   Regs r;
-  r.ax = major < 3 ? 0x5100 : 0x6200;
+  r.ax = ax;
   r.bx = 0;
   DosCall(r);
   return r.bx;
 }
+
+}  // namespace
+
+uint16_t DosCurrentPsp() { return PspCall(0x6200); }
+
+uint16_t DosCurrentPspDos2() { return PspCall(0x5100); }
 
 FarPtr DosGetVector(uint8_t n) {
   Regs r;

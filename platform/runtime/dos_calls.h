@@ -99,8 +99,9 @@ uint16_t DosLoadOverlay(FarPtr path, FarPtr block);
 uint16_t DosReturnWord();
 // 4Ch: ends the current program.
 [[noreturn]] void DosExit(uint8_t code);
-// 51h (DOS 2) or 62h: the current PSP; 0 when DOS gives none.
+// 62h, and 51h (its DOS 2 form): the current PSP; 0 when DOS gives none.
 uint16_t DosCurrentPsp();
+uint16_t DosCurrentPspDos2();
 
 // 35h, 25h.
 FarPtr DosGetVector(uint8_t n);
