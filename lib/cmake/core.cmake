@@ -2,6 +2,10 @@
 # procedure variables; the heaps.
 target_sources(hub_lib PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/dos_services.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/dos_services_files.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/dos_services_console.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/dos_services_mouse.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/dos_services_countdown.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/exits.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/heaps.cpp
 )
