@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos/dos_diskette.h"
+#include "platform/dos/dos_error_text.h"
 #include "platform/dos/dos_process.h"
 #include "platform/ems/ems.h"
 #include "platform/hubpc/frontend.h"
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
     }
   }
   program.join();
-  if (err) return Refuse("cannot start " + o.program + " (DOS error " + std::to_string(err) + ")");
+  if (err) return Refuse("cannot start " + o.program + ": " + dos::DescribeDosError(err));
   if (!scriptOk) return Refuse(error);
   return word & 0xFF;
 }
