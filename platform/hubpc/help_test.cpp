@@ -41,11 +41,21 @@ TEST(Help, ListsEveryOptionOnOneLineAsTheReadmeTableDoes) {
     size_t at = help.find(std::string("  ") + h.form + " ");
     ASSERT_NE(at, std::string::npos) << h.form;
     EXPECT_NE(help.find(std::string(h.meaning) + "\n", at), std::string::npos) << h.form;
-    // The README's table quotes each form, with '|' escaped for Markdown.
-    std::string form = h.form;
-    for (size_t p = 0; (p = form.find('|', p)) != std::string::npos; p += 2) form.insert(p, "\\");
-    for (size_t p = 0; (p = form.find(", ", p)) != std::string::npos; p += 4) form.replace(p, 2, "`, `");
-    EXPECT_NE(readme.str().find("`" + form + "`"), std::string::npos) << "README lacks " << form;
+    // The README's table quotes each form, with '|' escaped for Markdown and
+    // each name of "-h, --help" quoted on its own.
+    std::string quoted = "`";
+    for (const char* c = h.form; *c; ++c) {
+      if (*c == '|') {
+        quoted += "\\|";
+      } else if (c[0] == ',' && c[1] == ' ') {
+        quoted += "`, `";
+        ++c;
+      } else {
+        quoted += *c;
+      }
+    }
+    quoted += '`';
+    EXPECT_NE(readme.str().find(quoted), std::string::npos) << "README lacks " << quoted;
   }
 }
 
