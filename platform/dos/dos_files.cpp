@@ -15,7 +15,7 @@
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/file_time.h"
-#include "platform/input/dos_console_io.h"
+#include "platform/dos/dos_char_io.h"
 #include "platform/machine/memory.h"
 
 namespace hub::pc::dos {
@@ -25,7 +25,7 @@ constexpr uint8_t kKindFile = 1;
 constexpr uint8_t kKindDevice = 2;
 
 long ReadDevice(DeviceId device, uint8_t* buf, size_t len) {
-  if (device == DeviceId::Con) return input::ReadConsole(buf, len);
+  if (device == DeviceId::Con) return ReadConsole(buf, len);
   return 0;  // NUL and the other devices have nothing to read
 }
 

@@ -8,7 +8,7 @@
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_process.h"
 #include "platform/ems/ems.h"
-#include "platform/input/dos_console_io.h"
+#include "platform/dos/dos_char_io.h"
 #include "platform/input/safe_point.h"
 #include "platform/machine/fault.h"
 #include "platform/machine/memory.h"
@@ -26,7 +26,7 @@ std::array<Int21Fn, 256>& Table() {
 
 void Int21Gate(GateCall& c) {
   Regs& r = c.regs;
-  input::CheckBreakAtDosCall(r);
+  CheckBreakAtDosCall(r);
   Int21Fn fn = Table()[r.ah()];
   if (!fn) {
     // DOS 5 answers an unknown function with AL = 0 and nothing else.

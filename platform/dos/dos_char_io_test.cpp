@@ -1,4 +1,4 @@
-#include "platform/input/dos_console_io.h"
+#include "platform/dos/dos_char_io.h"
 
 #include <gtest/gtest.h>
 
@@ -154,15 +154,15 @@ TEST_F(DosConsole, FlushThenRead) {
 TEST_F(DosConsole, ConsoleReadsHandOutTheLineWithCrLf) {
   Type("dir\r");
   uint8_t buf[16] = {};
-  EXPECT_EQ(ReadConsole(buf, 2), 2);
+  EXPECT_EQ(dos::ReadConsole(buf, 2), 2);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 2), "di");
-  EXPECT_EQ(ReadConsole(buf, sizeof buf), 3);
+  EXPECT_EQ(dos::ReadConsole(buf, sizeof buf), 3);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 3), "r\r\n");
   EXPECT_EQ(ConsoleLog(), "dir\r\n");
   Type("\x1a\r");
-  EXPECT_EQ(ReadConsole(buf, sizeof buf), 0);  // Ctrl-Z: end of file
+  EXPECT_EQ(dos::ReadConsole(buf, sizeof buf), 0);  // Ctrl-Z: end of file
   Type("x\r");
-  EXPECT_EQ(ReadConsole(buf, sizeof buf), 3);
+  EXPECT_EQ(dos::ReadConsole(buf, sizeof buf), 3);
 }
 
 TEST_F(DosConsole, InputFunctionsReadRedirectedStandardInput) {

@@ -15,7 +15,7 @@
 
 #include "platform/machine/regs.h"
 
-namespace hub::pc::input {
+namespace hub::pc::dos {
 
 // A read of the CON device through a handle: DOS's cooked line input with
 // echo; the line typed, then CR LF, handed out across as many reads as the
@@ -28,4 +28,4 @@ void CheckBreakAtDosCall(Regs& r);
 // The Ctrl-C check of console output through a handle.
 void CheckConsoleBreak();
 
-}  // namespace hub::pc::input
+}  // namespace hub::pc::dos

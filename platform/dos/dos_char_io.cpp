@@ -1,4 +1,4 @@
-#include "platform/input/dos_console_io.h"
+#include "platform/dos/dos_char_io.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,18 +19,18 @@
 #include "platform/input/keyboard.h"
 #include "platform/machine/memory.h"
 
-namespace hub::pc::input {
+namespace hub::pc::dos {
 namespace {
 
 constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kCtrlZ = 0x1A;
 
-ConsoleState& Con() { return Input().con; }
+input::ConsoleState& Con() { return input::Input().con; }
 
 // --- The keyboard as the CON device reads it ---
 
 std::optional<uint8_t> ConTake() {
-  ConsoleState& c = Con();
+  input::ConsoleState& c = Con();
   if (c.breakSeen) {
     c.breakSeen = 0;
     return kCtrlC;
@@ -39,9 +39,9 @@ std::optional<uint8_t> ConTake() {
     c.hasScan = 0;
     return c.scan;
   }
-  std::optional<uint16_t> w = TakeKey();
+  std::optional<uint16_t> w = input::TakeKey();
   if (!w) return std::nullopt;
-  uint16_t d = DosKeyWord(*w);
+  uint16_t d = input::DosKeyWord(*w);
   if ((d & 0xFF) == 0) {
     c.hasScan = 1;
     c.scan = uint8_t(d >> 8);
@@ -49,26 +49,26 @@ std::optional<uint8_t> ConTake() {
   return uint8_t(d);
 }
 
-bool ConReady() { return Con().breakSeen || Con().hasScan || !KeysEmpty(); }
+bool ConReady() { return Con().breakSeen || Con().hasScan || !input::KeysEmpty(); }
 
 uint8_t ConWait() {
   for (;;) {
     if (std::optional<uint8_t> c = ConTake()) return *c;
-    KeyWait();
+    input::KeyWait();
   }
 }
 
 // A Ctrl-Break seen, or ^C the next key typed: taken.
 bool TakeBreak() {
-  ConsoleState& c = Con();
+  input::ConsoleState& c = Con();
   if (c.breakSeen) {
     c.breakSeen = 0;
     return true;
   }
   if (c.hasScan) return false;
-  std::optional<uint16_t> w = PeekKey();
-  if (!w || uint8_t(DosKeyWord(*w)) != kCtrlC) return false;
-  TakeKey();
+  std::optional<uint16_t> w = input::PeekKey();
+  if (!w || uint8_t(input::DosKeyWord(*w)) != kCtrlC) return false;
+  input::TakeKey();
   return true;
 }
 
@@ -249,7 +249,7 @@ void Fn06Direct(Regs& r) {
     r.set_zero(false);
     return;
   }
-  IdlePoll(IdleKind::Input);
+  input::IdlePoll(input::IdleKind::Input);
   r.set_al(0);
   r.set_zero(true);
 }
@@ -286,12 +286,12 @@ void Fn0BStatus(Regs& r) {
     r.set_al(0xFF);
     return;
   }
-  IdlePoll(IdleKind::Input);
+  input::IdlePoll(input::IdleKind::Input);
   r.set_al(0x00);
 }
 
 void Fn0CFlushAndRead(Regs& r) {
-  FlushKeys();
+  input::FlushKeys();
   Con().hasScan = 0;
   switch (r.al()) {
     case 0x01: return Fn01ReadEcho(r);
@@ -321,7 +321,7 @@ struct Registrar {
 
 long ReadConsole(uint8_t* buf, size_t len) {
   if (len == 0) return 0;
-  ConsoleState& c = Con();
+  input::ConsoleState& c = Con();
   if (c.linePos >= c.lineLen) {
     c.linePos = c.lineLen = 0;
     BreakCheck(nullptr);
@@ -338,13 +338,13 @@ long ReadConsole(uint8_t* buf, size_t len) {
 }
 
 void CheckBreakAtDosCall(Regs& r) {
-  if (!dos::State().breakCheck || !InputReady()) return;
+  if (!dos::State().breakCheck || !input::InputReady()) return;
   if (r.ah() >= 0x01 && r.ah() <= 0x0C) return;
   BreakCheck(&r);
 }
 
 void CheckConsoleBreak() {
-  if (InputReady()) BreakCheck(nullptr);
+  if (input::InputReady()) BreakCheck(nullptr);
 }
 
-}  // namespace hub::pc::input
+}  // namespace hub::pc::dos
