@@ -224,6 +224,9 @@ uint8_t ReadChecked(Regs& r) {
   }
 }
 
+}  // namespace
+
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn01ReadEcho(Regs& r) {
   uint8_t c = ReadChecked(r);
   StdoutWrite(&c, 1);
@@ -303,21 +306,6 @@ void Fn0CFlushAndRead(Regs& r) {
   }
 }
 
-struct Registrar {
-  Registrar() {
-    dos::RegisterInt21(0x01, Fn01ReadEcho);
-    dos::RegisterInt21(0x02, Fn02Write);
-    dos::RegisterInt21(0x06, Fn06Direct);
-    dos::RegisterInt21(0x07, Fn07Raw);
-    dos::RegisterInt21(0x08, Fn08NoEcho);
-    dos::RegisterInt21(0x09, Fn09WriteString);
-    dos::RegisterInt21(0x0A, Fn0ABufferedInput);
-    dos::RegisterInt21(0x0B, Fn0BStatus);
-    dos::RegisterInt21(0x0C, Fn0CFlushAndRead);
-  }
-} gRegistrar;
-
-}  // namespace
 
 long ReadConsole(uint8_t* buf, size_t len) {
   if (len == 0) return 0;

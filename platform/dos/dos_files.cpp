@@ -176,6 +176,9 @@ std::string FinalName(const ResolvedPath& p) { return p.components.empty() ? std
 
 bool ReadOnlyDrive(uint8_t drive) { return State().drives[drive].readOnly != 0; }
 
+}  // namespace
+
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn3CCreate(Regs& r) {
   if (r.cx & (attr::kVolume | attr::kDirectory)) return Fail(r, kErrAccessDenied);
   bool ignored = false;
@@ -302,19 +305,4 @@ void Fn57FileDate(Regs& r) {
   Succeed(r);
 }
 
-struct Registrar {
-  Registrar() {
-    RegisterInt21(0x3C, Fn3CCreate);
-    RegisterInt21(0x3D, Fn3DOpen);
-    RegisterInt21(0x3E, Fn3EClose);
-    RegisterInt21(0x3F, Fn3FRead);
-    RegisterInt21(0x40, Fn40Write);
-    RegisterInt21(0x42, Fn42Seek);
-    RegisterInt21(0x45, Fn45Duplicate);
-    RegisterInt21(0x46, Fn46ForceDuplicate);
-    RegisterInt21(0x57, Fn57FileDate);
-  }
-} gRegistrar;
-
-}  // namespace
 }  // namespace hub::pc::dos

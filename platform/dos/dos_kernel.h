@@ -10,10 +10,6 @@
 
 namespace hub::pc::dos {
 
-using Int21Fn = void (*)(Regs&);
-// Registers the handler of INT 21h function AH (one per AH; it reads AL itself).
-void RegisterInt21(uint8_t ah, Int21Fn fn);
-
 // Error return: carry set, AX = code, the extended error recorded with the
 // class, action and locus DOS gives that code.
 void Fail(Regs& r, uint16_t code);

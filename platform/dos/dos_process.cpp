@@ -381,6 +381,9 @@ uint16_t LoadOverlay(const std::string& path, uint16_t loadSeg, uint16_t relocat
   return 0;
 }
 
+}  // namespace
+
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn4BExec(Regs& r) {
   std::string path = PeekString(FarPtr(r.ds, r.dx), 128);
   FarPtr pb(r.es, r.bx);
@@ -411,6 +414,8 @@ void Fn4DReturnCode(Regs& r) {
   Succeed(r);
 }
 
+namespace {
+
 void Int20Gate(GateCall&) { Terminate(0, kTermNormal); }
 HUB_GATE(kGateInt20, Int20Gate)
 void Int22Gate(GateCall&) { Fault("the terminate address (INT 22h) was called directly"); }
@@ -426,16 +431,6 @@ void Int00Gate(GateCall&) {
   Terminate(0xFF, kTermNormal);
 }
 HUB_GATE(kGateInt00, Int00Gate)
-
-struct Registrar {
-  Registrar() {
-    RegisterInt21(0x00, Fn00Exit);
-    RegisterInt21(0x31, Fn31Resident);
-    RegisterInt21(0x4B, Fn4BExec);
-    RegisterInt21(0x4C, Fn4CExit);
-    RegisterInt21(0x4D, Fn4DReturnCode);
-  }
-} gRegistrar;
 
 }  // namespace
 
