@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/runtime/dos_calls.h"
 #include "launcher/messages.h"
 #include "launcher/resident_data.h"
 #include "lib/shared_area.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::launcher {
 

@@ -6,15 +6,15 @@
 
 #include "launcher/build_file_name.h"
 #include "launcher/capture_hook.h"
-#include "platform/runtime/dos_calls.h"
 #include "launcher/ems_map.h"
 #include "launcher/messages.h"
 #include "launcher/resident_data.h"
-#include "lib/shared_area.h"
 #include "launcher/vectors.h"
+#include "lib/shared_area.h"
 #include "platform/dos/dos_state.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::launcher {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "launcher/build_file_name.h"
-#include "platform/runtime/dos_calls.h"
 #include "launcher/messages.h"
 #include "launcher/resident_data.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::launcher {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/runtime/dos_calls.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::launcher {
 

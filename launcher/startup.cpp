@@ -5,21 +5,21 @@
 
 #include "launcher/build_file_name.h"
 #include "launcher/chain.h"
-#include "platform/runtime/dos_calls.h"
 #include "launcher/ems_map.h"
 #include "launcher/ems_setup.h"
 #include "launcher/hub_cfg_reader.h"
 #include "launcher/messages.h"
 #include "launcher/resident_data.h"
 #include "launcher/shell_environment.h"
-#include "lib/shared_area.h"
 #include "launcher/vectors.h"
 #include "lib/driver_loader.h"
 #include "lib/hub_interface.h"
+#include "lib/shared_area.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::launcher {
 

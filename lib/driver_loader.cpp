@@ -72,11 +72,7 @@ void LoadDriverImage(FarPtr name, uint16_t loadSegment, uint16_t relocation, uin
     return;
   }
 
-  // The overlay parameter block: load segment, relocation factor.
-  Scratch block(4);
-  hub::pc::Poke16(block.ptr(), loadSegment);
-  hub::pc::Poke16(block.ptr() + 2, relocation);
-  if (const uint16_t err = hub::pc::DosLoadOverlay(name, block.ptr())) {
+  if (const uint16_t err = hub::pc::DosLoadOverlay(name, loadSegment, relocation)) {
     error = uint8_t(err);
     return;
   }

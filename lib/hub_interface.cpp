@@ -5,8 +5,8 @@
 #include <string>
 
 #include "lib/dos_services.h"
-#include "lib/driver_interface.h"
 #include "lib/driver_entry_record.h"
+#include "lib/driver_interface.h"
 #include "lib/driver_loader.h"
 #include "lib/environment_settings.h"
 #include "lib/exits.h"

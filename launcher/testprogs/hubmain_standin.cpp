@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "launcher/testing/test_driver_rig.h"
-#include "lib/shared_area.h"
 #include "lib/dos_services.h"
 #include "lib/hub_interface.h"
 #include "lib/image_swap.h"
+#include "lib/shared_area.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
 #include "platform/machine/gates.h"

@@ -4,12 +4,12 @@
 
 #include "platform/command/command_syntax.h"
 #include "platform/command/dir_command.h"
-#include "platform/command/interpreter_services.h"
-#include "platform/runtime/dos_calls.h"
 #include "platform/command/file_commands.h"
 #include "platform/command/interpreter.h"
+#include "platform/command/interpreter_services.h"
 #include "platform/command/text_util.h"
 #include "platform/dos/dos_state.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::pc::command {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/command/interpreter_services.h"
-#include "platform/runtime/dos_calls.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::pc::command {
 namespace {

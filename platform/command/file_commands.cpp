@@ -5,13 +5,13 @@
 
 #include "platform/command/builtins.h"
 #include "platform/command/dir_format.h"
-#include "platform/command/interpreter_services.h"
-#include "platform/runtime/dos_calls.h"
 #include "platform/command/interpreter.h"
+#include "platform/command/interpreter_services.h"
 #include "platform/command/path_text.h"
 #include "platform/command/text_util.h"
 #include "platform/dos/dos_state.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::pc::command {
 namespace {

@@ -5,7 +5,6 @@
 #include "platform/command/batch_text.h"
 #include "platform/command/builtins.h"
 #include "platform/command/interpreter_services.h"
-#include "platform/runtime/dos_calls.h"
 #include "platform/command/program_search.h"
 #include "platform/command/prompt_text.h"
 #include "platform/command/redirect.h"
@@ -14,6 +13,7 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::pc::command {
 namespace {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/dos_char_io.h"
 #include "platform/dos/dos_console.h"
 #include "platform/dos/dos_critical.h"
 #include "platform/dos/dos_diskette.h"
@@ -15,7 +16,6 @@
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/file_time.h"
-#include "platform/dos/dos_char_io.h"
 #include "platform/machine/memory.h"
 
 namespace hub::pc::dos {

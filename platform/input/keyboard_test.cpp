@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/dos/dos_state.h"
 #include "platform/dos/dos_char_io.h"
+#include "platform/dos/dos_state.h"
 #include "platform/machine/memory.h"
 #include "platform/testing/input_rig.h"
 

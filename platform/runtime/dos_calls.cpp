@@ -143,8 +143,11 @@ uint16_t DosClose(uint16_t handle) {
   return DosCall(r);
 }
 
-uint16_t DosRead(uint16_t handle, FarPtr buffer, uint16_t count, uint16_t* done) {
-  Regs r = WithPointer(0x3F00, buffer);
+namespace {
+
+// 3Fh or 40h: count bytes between the handle and the buffer.
+uint16_t Transfer(uint16_t ax, uint16_t handle, FarPtr buffer, uint16_t count, uint16_t* done) {
+  Regs r = WithPointer(ax, buffer);
   r.bx = handle;
   r.cx = count;
   uint16_t err = DosCall(r);
@@ -152,13 +155,14 @@ uint16_t DosRead(uint16_t handle, FarPtr buffer, uint16_t count, uint16_t* done)
   return err;
 }
 
+}  // namespace
+
+uint16_t DosRead(uint16_t handle, FarPtr buffer, uint16_t count, uint16_t* done) {
+  return Transfer(0x3F00, handle, buffer, count, done);
+}
+
 uint16_t DosWrite(uint16_t handle, FarPtr buffer, uint16_t count, uint16_t* done) {
-  Regs r = WithPointer(0x4000, buffer);
-  r.bx = handle;
-  r.cx = count;
-  uint16_t err = DosCall(r);
-  *done = err ? 0 : r.ax;
-  return err;
+  return Transfer(0x4000, handle, buffer, count, done);
 }
 
 uint16_t DosSeek(uint16_t handle, uint8_t origin, uint32_t offset, uint32_t* position) {
@@ -337,11 +341,18 @@ uint16_t DosExec(FarPtr path, FarPtr block) {
   return DosCall(r);
 }
 
-uint16_t DosLoadOverlay(FarPtr path, FarPtr block) {
+uint16_t DosLoadOverlay(FarPtr path, uint16_t loadSegment, uint16_t relocation) {
+  Scratch block(4);  // the overlay parameter block: load segment, relocation factor
+  Poke16(block.ptr(), loadSegment);
+  Poke16(block.ptr() + 2, relocation);
   Regs r = WithPointer(0x4B03, path);
-  r.es = block.seg;
-  r.bx = block.off;
+  r.es = block.ptr().seg;
+  r.bx = block.ptr().off;
   return DosCall(r);
+}
+
+uint16_t DosLoadOverlay(std::string_view path, uint16_t loadSegment, uint16_t relocation) {
+  return DosLoadOverlay(NameArg(path).ptr(), loadSegment, relocation);
 }
 
 uint16_t DosReturnWord() {

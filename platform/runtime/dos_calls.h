@@ -91,10 +91,12 @@ uint16_t DosFindNext();
 uint16_t DosAllocate(uint16_t paragraphs, uint16_t* segment, uint16_t* largest = nullptr);
 uint16_t DosFree(uint16_t segment);
 uint16_t DosResize(uint16_t segment, uint16_t paragraphs, uint16_t* largest = nullptr);
-// 4B00h with the parameter block at block; 4B03h loads an overlay with the
-// parameter block (load segment, relocation factor) at block.
+// 4B00h with the parameter block at block.
 uint16_t DosExec(FarPtr path, FarPtr block);
-uint16_t DosLoadOverlay(FarPtr path, FarPtr block);
+// 4B03h: loads an MZ image as an overlay at loadSegment, its segment words
+// relocated by `relocation`.
+uint16_t DosLoadOverlay(FarPtr path, uint16_t loadSegment, uint16_t relocation);
+uint16_t DosLoadOverlay(std::string_view path, uint16_t loadSegment, uint16_t relocation);
 // 4Dh: the return word of the last child.
 uint16_t DosReturnWord();
 // 4Ch: ends the current program.

@@ -14,6 +14,7 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::display {
 namespace {
@@ -182,18 +183,7 @@ TEST(DriverImageLayout, LoadedAtTwoSegmentsTheImagesDifferOnlyInRelocatedWords) 
     SCOPED_TRACE(c.file);
     const Parsed p = Parse(FileOf(c.file));
     for (uint16_t seg : {segA, segB}) {
-      pc::Scratch name(64), block(4);
-      pc::Scratch::PutString(name, std::string("C:\\DRV\\") + c.file);
-      pc::Poke16(block.ptr(), seg);
-      pc::Poke16(block.ptr() + 2, seg);
-      pc::Regs r;
-      r.ax = 0x4B03;
-      r.ds = name.ptr().seg;
-      r.dx = name.ptr().off;
-      r.es = block.ptr().seg;
-      r.bx = block.ptr().off;
-      pc::dos::Dos(r);
-      ASSERT_FALSE(r.carry()) << r.ax;
+      ASSERT_EQ(pc::DosLoadOverlay(std::string("C:\\DRV\\") + c.file, seg, seg), 0);
     }
     std::set<size_t> relocated;
     for (const Relocation& r : p.mz.relocations) relocated.insert(size_t(r.segment) * 16 + r.offset);

@@ -10,6 +10,7 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::display::testing {
 
@@ -59,18 +60,9 @@ DriverRig::DriverRig(pc::Adapter adapter, const std::string& image, uint16_t mag
   record_ = FarPtr(vars_, 0);
   lib::EntryRecordAt(record_).magic = magic;
   // As a loader does: DOS 4B03h relocated by the load segment, then the entry.
-  pc::Scratch name(image.size() + 8), block(4);
-  pc::Scratch::PutString(name, "C:\\DRV\\" + image);
-  pc::Poke16(block.ptr(), loadSegment_);
-  pc::Poke16(block.ptr() + 2, loadSegment_);
-  Regs load;
-  load.ax = 0x4B03;
-  load.ds = name.ptr().seg;
-  load.dx = name.ptr().off;
-  load.es = block.ptr().seg;
-  load.bx = block.ptr().off;
-  pc::dos::Dos(load);
-  if (load.carry()) throw std::runtime_error("loading " + image + " failed with " + std::to_string(load.ax));
+  if (const uint16_t err = pc::DosLoadOverlay("C:\\DRV\\" + image, loadSegment_, loadSegment_)) {
+    throw std::runtime_error("loading " + image + " failed with " + std::to_string(err));
+  }
   Regs entry;
   pc::FarCall(FarPtr(loadSegment_, 0), entry, {record_.seg, record_.off});
   paragraphs_ = entry.ax;
