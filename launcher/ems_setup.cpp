@@ -58,7 +58,9 @@ void EmsAllocate(uint16_t rs) {
   const FarPtr name = HUB_RESIDENT_FIELD(rs, textHubDrelm);
   pc::EmsFreeNamedHandle(name);
   uint16_t pages = 0;
-  if (pc::EmsStatus(pc::EmsUnallocatedPages(&pages))) FailEms("Error attempting to get EMS Number of Available Pages.");
+  if (pc::EmsStatus(pc::EmsUnallocatedPages(&pages))) {
+    FailEms("Error attempting to get EMS Number of Available Pages.");
+  }
   if (pages < 2) FailEms("Need at least two pages of Available EMS.");
   uint16_t handle = 0;
   if (pc::EmsStatus(pc::EmsAllocate(2, &handle))) FailEms("Error attempting to allocate two pages of EMS.");

@@ -1,5 +1,7 @@
 #include "launcher/vectors.h"
 
+#include <algorithm>
+
 #include "lib/shared_area.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
@@ -45,7 +47,7 @@ void SaveShellVectors(uint16_t areaSegment) {
 
 void RestoreShellVectors(uint16_t areaSegment) {
   const lib::HubSharedArea& a = lib::SharedAreaAt(areaSegment);
-  const uint16_t count = a.shellVectorCount <= lib::kShellVectorPatchCount ? a.shellVectorCount : lib::kShellVectorPatchCount;
+  const uint16_t count = std::min<uint16_t>(a.shellVectorCount, lib::kShellVectorPatchCount);
   for (uint16_t i = 0; i < count; ++i) {
     const uint16_t offset = a.shellVectorPatches[i].offset;
     if (offset > 0x3FE) continue;

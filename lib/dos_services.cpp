@@ -5,6 +5,7 @@
 
 #include "lib/dos_services_parts.h"
 #include "lib/exits.h"
+#include "platform/dos/dos_state.h"
 #include "platform/machine/memory.h"
 #include "platform/runtime/dos_calls.h"
 
@@ -73,7 +74,7 @@ void InitDOSServices() {
 FarPtr AllocateDOSMemory(uint32_t bytes, uint8_t& status) {
   const uint32_t paragraphs = (uint64_t(bytes) + 15) / 16;
   if (paragraphs > 0xFFFF) {
-    status = 8;
+    status = hub::pc::dos::kErrNoMemory;
     return kNilPtr;
   }
   uint16_t segment = 0;

@@ -1,7 +1,9 @@
 #include "lib/driver_loader.h"
 
 #include <algorithm>
+#include <span>
 
+#include "platform/dos/mz_header.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
@@ -15,12 +17,9 @@ using hub::pc::Regs;
 using hub::pc::Scratch;
 
 constexpr uint8_t kErrBadFormat = 0x0B;
-constexpr uint16_t kMzProbeBytes = 0x1C;  // the header fields up to the relocation table's offset
-constexpr uint16_t kMzLastPageBytes = 0x02, kMzPages = 0x04, kMzHeaderParagraphs = 0x08, kMzMinAlloc = 0x0A;
+constexpr uint16_t kMzProbeBytes = hub::pc::dos::kMzHeaderFieldBytes;
 
 uint16_t Paragraphs(uint32_t bytes) { return uint16_t(std::min<uint32_t>((bytes + 15) / 16, 0xFFFF)); }
-
-uint32_t Word(const uint8_t* header, int at) { return uint32_t(header[at] | (header[at + 1] << 8)); }
 
 bool Fits(const DriverImageNeeds& needs, uint16_t roomParagraphs) {
   return needs.loadBytes <= uint32_t(roomParagraphs) * 16 && needs.paragraphs <= roomParagraphs;
@@ -40,17 +39,14 @@ uint8_t ReadDriverImageNeeds(FarPtr name, DriverImageNeeds& needs) {
   hub::pc::DosClose(handle);
   if (readError) return uint8_t(readError);
 
-  const uint8_t* h = header.host();
+  const std::span<const uint8_t> h(header.host(), got);
   if (got >= 2 && h[0] == 'M' && h[1] == 'Z') {
     // Only the size fields matter here; the relocation table lies beyond them.
-    if (got < kMzProbeBytes) return kErrBadFormat;
-    const uint32_t last = Word(h, kMzLastPageBytes);
-    const uint32_t total = Word(h, kMzPages) * 512 - (last ? 512 - last : 0);
-    const uint32_t start = Word(h, kMzHeaderParagraphs) * 16;
-    if (start > total) return kErrBadFormat;
-    needs.loadBytes = total - start;
-    needs.paragraphs =
-        uint16_t(std::min<uint32_t>(uint32_t(Paragraphs(needs.loadBytes)) + Word(h, kMzMinAlloc), 0xFFFF));
+    hub::pc::dos::MzHeader mz;
+    if (!hub::pc::dos::ReadMzHeader(h, &mz)) return kErrBadFormat;
+    if (mz.headerBytes > mz.fileBytes) return kErrBadFormat;
+    needs.loadBytes = mz.fileBytes - mz.headerBytes;
+    needs.paragraphs = uint16_t(std::min<uint32_t>(uint32_t(Paragraphs(needs.loadBytes)) + mz.minAlloc, 0xFFFF));
   } else {
     needs.loadBytes = size;
     needs.paragraphs = Paragraphs(size);

@@ -10,6 +10,7 @@
 #include "lib/testing/hubif_fakes_rig.h"
 #include "lib/testing/hubif_rig.h"
 #include "platform/dos/dos_kernel.h"
+#include "platform/dos/dos_process.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
 
@@ -258,7 +259,8 @@ class SharedDriverTest : public HubInterfaceTest {
 
 TEST_F(SharedDriverTest, TheLoadedDriverIsKept) {
   const std::string before = Bytes(area, kDriverImageOffset + testing::kFakeImageBytes);
-  LoadSharedDisplayDriver(HUB_SHARED_AREA_FIELD(area.seg, configuredDriverPath));  // the launcher's path, as after a chain
+  // The launcher's path, as after a chain.
+  LoadSharedDisplayDriver(HUB_SHARED_AREA_FIELD(area.seg, configuredDriverPath));
   LoadSharedDisplayDriver(Path("C:\\DRV\\FAKE.DRV"));
   EXPECT_EQ(m.TakeConsole(), "");
   EXPECT_EQ(Bytes(area, kDriverImageOffset + testing::kFakeImageBytes), before);
@@ -379,7 +381,7 @@ TEST(SharedDriverFailure, ADriverLargerThanTheRoomIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     SharedAreaAt(area.seg).driverLoaded = 0;  // nothing to close first
-    std::memset(pc::RealAt(area + kDriverImageOffset, kSharedAreaSize - kDriverImageOffset), 0x5A, kSharedAreaSize - kDriverImageOffset);
+    std::memset(pc::RealAt(area + kDriverImageOffset, kDriverImageRoom), 0x5A, kDriverImageRoom);
     pc::Poke16(FarPtr(log, testing::kLogEntryCalls), 0);
     const std::string before = Bytes(after, afterBytes);
     std::string out;

@@ -79,7 +79,7 @@ int StdinEntry() {
   int e = dos::CurrentEntry(0);
   if (e < 0) return -1;
   const dos::SftEntry& s = dos::Sft(e);
-  return s.kind == 2 && s.device == dos::DeviceId::Con ? -1 : e;
+  return s.kind == dos::kSftDevice && s.device == dos::DeviceId::Con ? -1 : e;
 }
 
 // A character from redirected standard input; nullopt at its end.

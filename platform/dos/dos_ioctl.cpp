@@ -54,7 +54,7 @@ void Fn44Ioctl(Regs& r) {
   const int e = CurrentEntry(r.bx);
   if (e < 0) return Fail(r, kErrInvalidHandle);
   const SftEntry& s = Sft(e);
-  const bool device = s.kind == 2;
+  const bool device = s.kind == kSftDevice;
   switch (sub) {
     case 0x00:
       r.dx = device ? DeviceWord(s.device) : uint16_t((s.drive & 0x3F) | (EntryWritten(e) ? 0 : 0x40));

@@ -28,8 +28,6 @@ struct DriveSetup {
 void Boot();
 // Mounts a host folder as a drive; false with a message when the folder is unusable.
 bool MountDrive(char letter, const std::string& hostDir, bool readOnly, std::string* error);
-// The DOS environment of the root program (NAME=VALUE strings).
-void SetRootEnvironment(const std::vector<std::string>& vars);
 bool SetCurrentDirectory(const std::string& dosPath);
 
 // Calls INT 21h through the vector table, as a program does.

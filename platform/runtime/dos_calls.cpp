@@ -547,7 +547,9 @@ uint16_t EmsFindHandle(FarPtr name, uint16_t* handle) {
   return ax;
 }
 
-uint16_t EmsFindHandle(std::string_view name, uint16_t* handle) { return EmsFindHandle(EmsNameArg(name).ptr(), handle); }
+uint16_t EmsFindHandle(std::string_view name, uint16_t* handle) {
+  return EmsFindHandle(EmsNameArg(name).ptr(), handle);
+}
 
 uint16_t EmsHandleDirectory(FarPtr directory) {
   Regs r = EmsRegs(0x5400);
