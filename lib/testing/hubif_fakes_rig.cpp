@@ -336,7 +336,7 @@ void FillFakeArea(FarPtr area, uint16_t residentSegment, const FakeLauncherSetup
   hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, projDir), setup.projDir);
   hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, configuredDriverPath), setup.driverPath);
   hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, loadedDriverPath), setup.driverPath);
-  SharedAreaAt(area.seg).driverLoadSegment = uint16_t(area.seg + 0xB9);
+  SharedAreaAt(area.seg).driverLoadSegment = uint16_t(area.seg + kDriverSegmentDelta);
   SharedAreaAt(area.seg).driverLoaded = 0xFFFF;
   SharedAreaAt(area.seg).driverColourCount = 16;
   SharedAreaAt(area.seg).chainListStart = kChainListStart;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "lib/driver_entry_record.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
 #include "platform/machine/gates.h"
@@ -68,10 +69,10 @@ int HubMain(int, char**) {
   if (DosLoadOverlay(path, block, block)) return 2;
   const FarPtr record(gData, 0x0000);
   std::memset(RealAt(record, 16), 0, 16);
-  Poke16(record + 6, 0xA55B);
+  hub::lib::EntryRecordAt(record).magic = hub::lib::kDriverMagicDialog;
   Regs entry;
   FarCall(FarPtr(block, 0), entry, {record.seg, record.off});
-  gTable = FarPtr(Peek16(record + 4), Peek16(record + 2));
+  gTable = hub::lib::EntryRecordAt(record).slotTable;
 
   // OpenGraphics(in-out workSegment, maxScale, in-out status).
   Poke16(FarPtr(gData, 0x10), 0);
