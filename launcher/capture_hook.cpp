@@ -88,20 +88,12 @@ void AppendBoxText(ResidentData& d, uint8_t c) {
 // INT 21h pointed at before the hook; a failure sets captureWriteError.
 bool WriteCapture(uint16_t rs, FarPtr buffer, uint16_t count, uint16_t* taken, uint16_t* error) {
   ResidentData& d = ResidentAt(rs);
-  Regs w;
-  w.ax = 0x4000;
-  w.bx = d.captureHandle;
-  w.cx = count;
-  w.ds = buffer.seg;
-  w.dx = buffer.off;
-  pc::CallHandler(d.previousInt21, w);
-  if (w.carry()) {
+  if (const uint16_t err = pc::DosWriteThrough(d.previousInt21, d.captureHandle, buffer, count, taken)) {
     lib::SharedAreaAt(d.areaSegment).captureWriteError = 1;
-    d.savedError = w.ax;
-    *error = w.ax;
+    d.savedError = err;
+    *error = err;
     return false;
   }
-  *taken = w.ax;
   return true;
 }
 
@@ -253,13 +245,8 @@ void BoxMessage(uint16_t rs) {
   // Written with the handler before the hook, so the hook does not see it.
   pc::Scratch buf(banner.size());
   std::memcpy(buf.host(), banner.data(), banner.size());
-  Regs w;
-  w.ax = 0x4000;
-  w.bx = d.captureHandle;
-  w.cx = uint16_t(banner.size());
-  w.ds = buf.ptr().seg;
-  w.dx = buf.ptr().off;
-  pc::CallHandler(d.previousInt21, w);
+  uint16_t done = 0;
+  pc::DosWriteThrough(d.previousInt21, d.captureHandle, buf.ptr(), uint16_t(banner.size()), &done);
 }
 
 void FailRedirection(uint16_t error) {

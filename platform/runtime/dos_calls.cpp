@@ -165,6 +165,19 @@ uint16_t DosWrite(uint16_t handle, FarPtr buffer, uint16_t count, uint16_t* done
   return Transfer(0x4000, handle, buffer, count, done);
 }
 
+uint16_t DosWriteThrough(FarPtr handler, uint16_t handle, FarPtr buffer, uint16_t count, uint16_t* done) {
+  Regs r = WithPointer(0x4000, buffer);
+  r.bx = handle;
+  r.cx = count;
+  CallHandler(handler, r);
+  if (r.carry()) {
+    *done = 0;
+    return r.ax;
+  }
+  *done = r.ax;
+  return 0;
+}
+
 uint16_t DosSeek(uint16_t handle, uint8_t origin, uint32_t offset, uint32_t* position) {
   Regs r = WithHandle(uint16_t(0x4200 | origin), handle);
   r.cx = uint16_t(offset >> 16);

@@ -122,6 +122,9 @@ DosTime DosGetTime();
 // 59h: the extended error (AX).
 uint16_t DosExtendedError();
 
+// 40h through a given handler instead of the vector (a hook writing past itself).
+uint16_t DosWriteThrough(FarPtr handler, uint16_t handle, FarPtr buffer, uint16_t count, uint16_t* done);
+
 // 40h in pieces through the transfer area until the text is written or a
 // write fails or takes nothing.
 void DosWriteText(uint16_t handle, std::string_view text);
