@@ -10,7 +10,7 @@
 #include "platform/machine/scratch.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("CRITTEST.EXE", 1024)
+HUBPC_PROGRAM(1024)
 
 using namespace hub::pc;
 
