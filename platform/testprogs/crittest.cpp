@@ -16,7 +16,7 @@ using namespace hub::pc;
 
 namespace {
 
-constexpr uint16_t kGateTerminateHandler = kGatePlatformTest + 8;
+constexpr uint16_t kGateTerminateHandler = kGatePlatformTestBase + 8;
 
 void TerminateHandler(GateCall& c) { c.regs.set_al(2); }
 HUB_GATE(kGateTerminateHandler, TerminateHandler)
