@@ -11,7 +11,7 @@
 //   0600h-06FFh  launcher/   DRELM's resident part
 //   0700h-07FFh  ui/         the user-interface toolkit
 //   0800h-08FFh  shell/      HUBMAIN
-//   0900h-09FFh  config/     the configurators and display set-up
+//   0900h-09FFh  config/     the tool configurators
 //   0A00h-0AFFh  editor/     TYPIST
 //   0B00h-0FFFh  free
 //
@@ -141,7 +141,7 @@ enum GateNumber : uint16_t {
   kGateShellTestBase = 0x08F0,
   kGateShellEnd = 0x0900,
 
-  // config/: the configurators and display set-up.
+  // config/: the tool configurators.
   kGateConfigBase = 0x0900,
   kGateConfigTestBase = 0x09F0,
   kGateConfigEnd = 0x0A00,
