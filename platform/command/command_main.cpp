@@ -12,7 +12,7 @@
 #include "platform/runtime/dos_calls.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("COMMAND.COM", hub::pc::command::kDataAreaSize)
+HUBPC_PROGRAM(hub::pc::command::kDataAreaSize)
 
 int HubMain(int, char**) {
   using namespace hub::pc;

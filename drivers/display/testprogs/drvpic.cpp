@@ -15,7 +15,7 @@
 #include "platform/runtime/dos_calls.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("DRVPIC.EXE", 2048)
+HUBPC_PROGRAM(2048)
 
 using namespace hub::pc;
 
