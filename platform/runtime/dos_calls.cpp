@@ -15,6 +15,13 @@ namespace {
 
 constexpr size_t kMaxPathChars = 127;
 
+Regs WithAx(uint16_t ax, uint16_t dx = 0) {
+  Regs r;
+  r.ax = ax;
+  r.dx = dx;
+  return r;
+}
+
 Regs WithPointer(uint16_t ax, FarPtr p) {
   Regs r;
   r.ax = ax;
@@ -79,23 +86,18 @@ void DosPrint(FarPtr p) {
 }
 
 void DosPutChar(char c) {
-  Regs r;
-  r.ax = 0x0200;
-  r.dx = uint8_t(c);
+  Regs r = WithAx(0x0200, uint8_t(c));
   DosCall(r);
 }
 
 uint8_t DosReadNoEcho() {
-  Regs r;
-  r.ax = 0x0800;
+  Regs r = WithAx(0x0800);
   DosCall(r);
   return r.al();
 }
 
 bool DosDirectInput(uint8_t* c) {
-  Regs r;
-  r.ax = 0x0600;
-  r.dx = 0x00FF;
+  Regs r = WithAx(0x0600, 0x00FF);
   DosCall(r);
   if (r.zero()) return false;
   *c = r.al();
@@ -103,8 +105,7 @@ bool DosDirectInput(uint8_t* c) {
 }
 
 bool DosInputReady() {
-  Regs r;
-  r.ax = 0x0B00;
+  Regs r = WithAx(0x0B00);
   DosCall(r);
   return r.al() == 0xFF;
 }
@@ -115,9 +116,7 @@ void DosBufferedInput(FarPtr p) {
 }
 
 void DosSetBreakCheck(bool on) {
-  Regs r;
-  r.ax = 0x3301;
-  r.dx = on ? 1 : 0;
+  Regs r = WithAx(0x3301, on ? 1 : 0);
   DosCall(r);
 }
 
@@ -267,8 +266,7 @@ uint16_t DosCurrentDirectory(uint8_t drive, std::string* dir) {
   constexpr size_t kDirBytes = 64;
   Scratch s(kDirBytes);
   std::memset(s.host(), 0, kDirBytes);
-  Regs r;
-  r.ax = 0x4700;
+  Regs r = WithAx(0x4700);
   r.set_dl(uint8_t(drive + 1));
   r.ds = s.ptr().seg;
   r.si = s.ptr().off;
@@ -278,23 +276,20 @@ uint16_t DosCurrentDirectory(uint8_t drive, std::string* dir) {
 }
 
 uint8_t DosCurrentDrive() {
-  Regs r;
-  r.ax = 0x1900;
+  Regs r = WithAx(0x1900);
   DosCall(r);
   return r.al();
 }
 
 uint8_t DosSelectDrive(uint8_t drive) {
-  Regs r;
-  r.ax = 0x0E00;
+  Regs r = WithAx(0x0E00);
   r.set_dl(drive);
   DosCall(r);
   return r.al();
 }
 
 bool DosFreeSpace(uint8_t drive, DiskSpace* space) {
-  Regs r;
-  r.ax = 0x3600;
+  Regs r = WithAx(0x3600);
   r.set_dl(uint8_t(drive + 1));
   DosCall(r);
   // FFFFh is DOS's answer for an invalid drive; an unchanged AH is no answer.
@@ -315,14 +310,12 @@ uint16_t DosFindFirst(std::string_view pattern, uint8_t attributes) {
 }
 
 uint16_t DosFindNext() {
-  Regs r;
-  r.ax = 0x4F00;
+  Regs r = WithAx(0x4F00);
   return DosCall(r);
 }
 
 uint16_t DosAllocate(uint16_t paragraphs, uint16_t* segment, uint16_t* largest) {
-  Regs r;
-  r.ax = 0x4800;
+  Regs r = WithAx(0x4800);
   r.bx = paragraphs;
   uint16_t err = DosCall(r);
   if (!err) *segment = r.ax;
@@ -331,15 +324,13 @@ uint16_t DosAllocate(uint16_t paragraphs, uint16_t* segment, uint16_t* largest) 
 }
 
 uint16_t DosFree(uint16_t segment) {
-  Regs r;
-  r.ax = 0x4900;
+  Regs r = WithAx(0x4900);
   r.es = segment;
   return DosCall(r);
 }
 
 uint16_t DosResize(uint16_t segment, uint16_t paragraphs, uint16_t* largest) {
-  Regs r;
-  r.ax = 0x4A00;
+  Regs r = WithAx(0x4A00);
   r.es = segment;
   r.bx = paragraphs;
   uint16_t err = DosCall(r);
@@ -369,15 +360,13 @@ uint16_t DosLoadOverlay(std::string_view path, uint16_t loadSegment, uint16_t re
 }
 
 uint16_t DosReturnWord() {
-  Regs r;
-  r.ax = 0x4D00;
+  Regs r = WithAx(0x4D00);
   DosCall(r);
   return r.ax;
 }
 
 void DosExit(uint8_t code) {
-  Regs r;
-  r.ax = uint16_t(0x4C00 | code);
+  Regs r = WithAx(uint16_t(0x4C00 | code));
   DosCall(r);
   dos::Terminate(code);  // 4Ch does not return; this ends the process should a hook return
 }
@@ -399,8 +388,7 @@ uint16_t DosCurrentPsp() { return PspCall(0x6200); }
 uint16_t DosCurrentPspDos2() { return PspCall(0x5100); }
 
 FarPtr DosGetVector(uint8_t n) {
-  Regs r;
-  r.ax = uint16_t(0x3500 | n);
+  Regs r = WithAx(uint16_t(0x3500 | n));
   DosCall(r);
   return FarPtr(r.es, r.bx);
 }
@@ -411,30 +399,26 @@ void DosSetVector(uint8_t n, FarPtr handler) {
 }
 
 void DosVersion(uint8_t* major, uint8_t* minor) {
-  Regs r;
-  r.ax = 0x3000;
+  Regs r = WithAx(0x3000);
   DosCall(r);
   *major = r.al();
   *minor = r.ah();
 }
 
 DosDate DosGetDate() {
-  Regs r;
-  r.ax = 0x2A00;
+  Regs r = WithAx(0x2A00);
   DosCall(r);
   return {r.cx, r.dh(), r.dl(), r.al()};
 }
 
 DosTime DosGetTime() {
-  Regs r;
-  r.ax = 0x2C00;
+  Regs r = WithAx(0x2C00);
   DosCall(r);
   return {r.ch(), r.cl(), r.dh(), r.dl()};
 }
 
 uint16_t DosExtendedError() {
-  Regs r;
-  r.ax = 0x5900;
+  Regs r = WithAx(0x5900);
   r.bx = 0;
   DosCall(r);
   return r.ax;
@@ -457,38 +441,27 @@ uint16_t EmsCall(Regs& r) {
   return r.ax;
 }
 
-namespace {
-
-Regs EmsRegs(uint16_t ax, uint16_t dx = 0) {
-  Regs r;
-  r.ax = ax;
-  r.dx = dx;
-  return r;
-}
-
-}  // namespace
-
 uint16_t EmsGetStatus() {
-  Regs r = EmsRegs(0x4000);
+  Regs r = WithAx(0x4000);
   return EmsCall(r);
 }
 
 uint16_t EmsPageFrame(uint16_t* segment) {
-  Regs r = EmsRegs(0x4100);
+  Regs r = WithAx(0x4100);
   const uint16_t ax = EmsCall(r);
   if (EmsStatus(ax) == 0) *segment = r.bx;
   return ax;
 }
 
 uint16_t EmsUnallocatedPages(uint16_t* pages) {
-  Regs r = EmsRegs(0x4200);
+  Regs r = WithAx(0x4200);
   const uint16_t ax = EmsCall(r);
   if (EmsStatus(ax) == 0) *pages = r.bx;
   return ax;
 }
 
 uint16_t EmsAllocate(uint16_t pages, uint16_t* handle) {
-  Regs r = EmsRegs(0x4300);
+  Regs r = WithAx(0x4300);
   r.bx = pages;
   const uint16_t ax = EmsCall(r);
   if (EmsStatus(ax) == 0) *handle = r.dx;
@@ -496,30 +469,30 @@ uint16_t EmsAllocate(uint16_t pages, uint16_t* handle) {
 }
 
 uint16_t EmsMapPage(uint16_t handle, uint16_t logical, uint8_t physical) {
-  Regs r = EmsRegs(uint16_t(0x4400 | physical), handle);
+  Regs r = WithAx(uint16_t(0x4400 | physical), handle);
   r.bx = logical;
   return EmsCall(r);
 }
 
 uint16_t EmsFree(uint16_t handle) {
-  Regs r = EmsRegs(0x4500, handle);
+  Regs r = WithAx(0x4500, handle);
   return EmsCall(r);
 }
 
 uint16_t EmsVersion() {
-  Regs r = EmsRegs(0x4600);
+  Regs r = WithAx(0x4600);
   return EmsCall(r);
 }
 
 uint16_t EmsHandlePages(uint16_t handle, uint16_t* pages) {
-  Regs r = EmsRegs(0x4C00, handle);
+  Regs r = WithAx(0x4C00, handle);
   const uint16_t ax = EmsCall(r);
   if (EmsStatus(ax) == 0) *pages = r.bx;
   return ax;
 }
 
 uint16_t EmsSavePartialMap(FarPtr list, FarPtr save) {
-  Regs r = EmsRegs(0x4F00);
+  Regs r = WithAx(0x4F00);
   r.ds = list.seg;
   r.si = list.off;
   r.es = save.seg;
@@ -528,20 +501,20 @@ uint16_t EmsSavePartialMap(FarPtr list, FarPtr save) {
 }
 
 uint16_t EmsRestorePartialMap(FarPtr save) {
-  Regs r = EmsRegs(0x4F01);
+  Regs r = WithAx(0x4F01);
   r.ds = save.seg;
   r.si = save.off;
   return EmsCall(r);
 }
 
 uint16_t EmsPartialMapSize(uint16_t pages) {
-  Regs r = EmsRegs(0x4F02);
+  Regs r = WithAx(0x4F02);
   r.bx = pages;
   return EmsCall(r);
 }
 
 uint16_t EmsSetHandleName(uint16_t handle, FarPtr name) {
-  Regs r = EmsRegs(0x5301, handle);
+  Regs r = WithAx(0x5301, handle);
   r.ds = name.seg;
   r.si = name.off;
   return EmsCall(r);
@@ -552,7 +525,7 @@ uint16_t EmsSetHandleName(uint16_t handle, std::string_view name) {
 }
 
 uint16_t EmsFindHandle(FarPtr name, uint16_t* handle) {
-  Regs r = EmsRegs(0x5401);
+  Regs r = WithAx(0x5401);
   r.ds = name.seg;
   r.si = name.off;
   const uint16_t ax = EmsCall(r);
@@ -565,7 +538,7 @@ uint16_t EmsFindHandle(std::string_view name, uint16_t* handle) {
 }
 
 uint16_t EmsHandleDirectory(FarPtr directory) {
-  Regs r = EmsRegs(0x5400);
+  Regs r = WithAx(0x5400);
   r.es = directory.seg;
   r.di = directory.off;
   return EmsCall(r);
