@@ -239,7 +239,7 @@ void BoxMessage(uint16_t rs) {
     d.boxColumn = 0;
   }
   const std::string rule = "\r\n" + std::string(39, '-') + "\r\n";
-  const std::string path(d.pathBuffer, strnlen(d.pathBuffer, sizeof d.pathBuffer));
+  const std::string path = lib::FieldText(d.pathBuffer);
   const std::string params(reinterpret_cast<const char*>(d.commandTail + 1), d.commandTail[0]);
   const std::string banner = rule + "Loading: " + path + "\r\nWith Parameters: " + params + rule;
   // Written with the handler before the hook, so the hook does not see it.

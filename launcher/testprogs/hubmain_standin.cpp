@@ -60,8 +60,6 @@ std::string Hex4(unsigned v) {
   return b;
 }
 
-std::string Field(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
-
 [[noreturn]] void Fatal(const std::string& what, uint16_t code) {
   Print("HUBMAIN: " + what + " failed (" + Hex4(code) + ")");
   DosExit(uint8_t(code & 0xFF));
@@ -103,10 +101,11 @@ void Show() {
     << Hex4(a.reserved18A) << " LOADSEG=" << Hex4(a.driverLoadSegment) << " LOADED=" << Hex4(a.driverLoaded)
     << " SLOTS=" << Hex4(a.driverSlotTable.seg) << ":" << Hex4(a.driverSlotTable.off)
     << " COLOURS=" << a.driverColourCount << "\r\n";
-  o << "AREA HUB=" << Field(a.hubDir, 64) << " EXE=" << Field(a.exeDir, 64) << " PROJ=" << Field(a.projDir, 64)
+  using hub::lib::FieldText;
+  o << "AREA HUB=" << FieldText(a.hubDir) << " EXE=" << FieldText(a.exeDir) << " PROJ=" << FieldText(a.projDir)
     << "\r\n";
-  o << "AREA CFGDRV=" << Field(a.configuredDriverPath, 64) << " DRV=" << Field(a.loadedDriverPath, 64)
-    << " IMG=" << Field(a.imageFilePath, 130);
+  o << "AREA CFGDRV=" << FieldText(a.configuredDriverPath) << " DRV=" << FieldText(a.loadedDriverPath)
+    << " IMG=" << FieldText(a.imageFilePath);
   Print(o.str());
 }
 
