@@ -1,4 +1,4 @@
-// The INT 21h dispatcher, DOS error reporting and DOS start-up.
+// DOS error reporting, DOS start-up and drives, and INT 21h as programs call it.
 #pragma once
 #include <cstdint>
 #include <string>

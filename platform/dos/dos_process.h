@@ -1,5 +1,6 @@
-// Programs: PSPs, environment blocks, EXEC (4B00h, 4B03h), termination and
-// the return word (4Dh).
+// Programs: PSPs, environment blocks, EXEC (4B00h; the overlay load 4B03h is
+// in mz_overlay, the host processes in host_process), termination and the
+// return word (4Dh).
 #pragma once
 #include <cstdint>
 #include <string>
