@@ -326,25 +326,26 @@ uint16_t AllocateBlock(uint16_t paragraphs) {
 
 void FillFakeArea(FarPtr area, uint16_t residentSegment, const FakeLauncherSetup& setup) {
   std::memset(hub::pc::RealAt(area, kDriverImageOffset), 0, kDriverImageOffset);
-  SharedAreaAt(area.seg).layoutVersion = kSharedAreaVersion;
-  SharedAreaAt(area.seg).emsAvailable = setup.ems ? 1 : 0;
-  SharedAreaAt(area.seg).chainEntry = FarPtr(residentSegment, kResidentChainGate);
-  SharedAreaAt(area.seg).buildFileNameEntry = FarPtr(residentSegment, kResidentBuildGate);
-  SharedAreaAt(area.seg).buildFileNameResult = FarPtr(residentSegment, kResidentResult);
-  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, hubDir), setup.hubDir);
-  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, exeDir), setup.exeDir);
-  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, projDir), setup.projDir);
-  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, configuredDriverPath), setup.driverPath);
-  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, loadedDriverPath), setup.driverPath);
-  SharedAreaAt(area.seg).driverLoadSegment = uint16_t(area.seg + kDriverSegmentDelta);
-  SharedAreaAt(area.seg).driverLoaded = 0xFFFF;
-  SharedAreaAt(area.seg).driverColourCount = 16;
-  SharedAreaAt(area.seg).chainListStart = kChainListStart;
-  SharedAreaAt(area.seg).chainListEnd = kChainListStart;
-  SharedAreaAt(area.seg).chainCurrent = kChainListStart;
-  Poke16(area + 0x186, 0x068C);
-  Poke16(area + 0x188, 0x068C);
-  hub::pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, imageFilePath), setup.imageFilePath);
+  HubSharedArea& a = SharedAreaAt(area.seg);
+  a.layoutVersion = kSharedAreaVersion;
+  a.emsAvailable = setup.ems ? 1 : 0;
+  a.chainEntry = FarPtr(residentSegment, kResidentChainGate);
+  a.buildFileNameEntry = FarPtr(residentSegment, kResidentBuildGate);
+  a.buildFileNameResult = FarPtr(residentSegment, kResidentResult);
+  SetFieldText(a.hubDir, setup.hubDir);
+  SetFieldText(a.exeDir, setup.exeDir);
+  SetFieldText(a.projDir, setup.projDir);
+  SetFieldText(a.configuredDriverPath, setup.driverPath);
+  SetFieldText(a.loadedDriverPath, setup.driverPath);
+  a.driverLoadSegment = uint16_t(area.seg + kDriverSegmentDelta);
+  a.driverLoaded = kDriverLoadedByLauncher;
+  a.driverColourCount = 16;
+  a.chainListStart = kChainListStart;
+  a.chainListEnd = kChainListStart;
+  a.chainCurrent = kChainListStart;
+  a.reserved186 = kChainListLimit;
+  a.reserved188 = kChainListLimit;
+  SetFieldText(a.imageFilePath, setup.imageFilePath);
 
   const FarPtr resident(residentSegment, 0);
   std::memset(hub::pc::RealAt(resident, kResidentParagraphs * 16), 0, kResidentParagraphs * 16);
