@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "lib/driver_entry_record.h"
+#include "lib/record_fields.h"
 #include "lib/shared_area.h"
 #include "platform/machine/farptr.h"
 #include "platform/machine/memory.h"
@@ -121,17 +122,13 @@ constexpr uint16_t kBuildFileNameGateOffset = offsetof(ResidentData, buildFileNa
 constexpr uint16_t kCaptureHookGateOffset = offsetof(ResidentData, captureHookGate);
 constexpr uint16_t kIgnoreBreakGateOffset = offsetof(ResidentData, ignoreBreakGate);
 
-inline ResidentData& ResidentAt(uint16_t segment) {
-  return *reinterpret_cast<ResidentData*>(pc::RealAt(pc::FarPtr(segment, 0), sizeof(ResidentData)));
-}
+inline ResidentData& ResidentAt(uint16_t segment) { return lib::RecordAt<ResidentData>(pc::FarPtr(segment, 0)); }
 inline StartupData& StartupAt(uint16_t residentSegment) {
-  return *reinterpret_cast<StartupData*>(
-      pc::RealAt(pc::FarPtr(uint16_t(residentSegment + kResidentSize / 16), 0), sizeof(StartupData)));
+  return lib::RecordAt<StartupData>(pc::FarPtr(uint16_t(residentSegment + kResidentSize / 16), 0));
 }
-// The far address of a member of the resident data at segment (by offset:
-// the members are packed, so no reference to one is taken).
+// The far address of a member of the resident data at segment.
 #define HUB_RESIDENT_FIELD(segment, member) \
-  ::hub::pc::FarPtr((segment), uint16_t(offsetof(::hub::launcher::ResidentData, member)))
+  HUB_FIELD_ADDRESS(::hub::launcher::ResidentData, ::hub::pc::FarPtr((segment), 0), member)
 
 // Fills a fresh resident block: the gates, the texts, the file control
 // blocks, the parameter blocks' fixed parts, the EMS map list.

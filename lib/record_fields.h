@@ -16,6 +16,7 @@ namespace hub::lib {
 // The record of type T at p (bounds-checked against the address space).
 template <class T>
 T& RecordAt(pc::FarPtr p) {
+  static_assert(alignof(T) == 1, "a record in machine memory is packed");
   return *reinterpret_cast<T*>(pc::RealAt(p, sizeof(T)));
 }
 

@@ -127,6 +127,6 @@ inline HubSharedArea& SharedAreaAt(uint16_t segment) { return RecordAt<HubShared
 
 // The far address of a field of the area at segment.
 #define HUB_SHARED_AREA_FIELD(segment, member) \
-  (::hub::pc::FarPtr((segment), uint16_t(offsetof(::hub::lib::HubSharedArea, member))))
+  HUB_FIELD_ADDRESS(::hub::lib::HubSharedArea, ::hub::pc::FarPtr((segment), 0), member)
 
 }  // namespace hub::lib
