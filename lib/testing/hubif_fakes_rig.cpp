@@ -12,6 +12,7 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::lib::testing {
 namespace {
@@ -22,7 +23,6 @@ using hub::pc::Peek16;
 using hub::pc::Peek8;
 using hub::pc::Poke16;
 using hub::pc::Poke8;
-using hub::pc::Regs;
 using hub::pc::Scratch;
 
 constexpr uint16_t kFakeSlotCount = 0x0C;     // word: slots in the table
@@ -99,15 +99,7 @@ HUB_GATE(kGateFakeBuildFileName, FakeBuildFileName)
 
 void Print(const std::string& line) {
   const std::string text = line + "\r\n";
-  Scratch buf(text.size());
-  std::memcpy(buf.host(), text.data(), text.size());
-  Regs r;
-  r.ax = 0x4000;
-  r.bx = 1;
-  r.cx = uint16_t(text.size());
-  r.ds = buf.ptr().seg;
-  r.dx = buf.ptr().off;
-  hub::pc::dos::Dos(r);
+  hub::pc::DosWriteText(1, text);
 }
 
 std::string Hex4(unsigned v) {
@@ -116,58 +108,34 @@ std::string Hex4(unsigned v) {
   return b;
 }
 
-bool Call(Regs& r) {
-  r.set_carry(true);
-  hub::pc::dos::Dos(r);
-  return !r.carry();
-}
-
 void MapWindow(FarPtr area, uint16_t page) {
-  Regs r;
-  r.ax = 0x4402;
-  r.bx = page;
-  r.dx = SharedAreaAt(area.seg).shellEmsHandle;
-  hub::pc::Int(0x67, r);
-  if (r.ah()) hub::pc::Fault("fake Chain: EMS map of page " + std::to_string(page) + " failed");
+  const uint16_t ax = hub::pc::EmsMapPage(SharedAreaAt(area.seg).shellEmsHandle, page, 2);
+  if (hub::pc::EmsStatus(ax)) hub::pc::Fault("fake Chain: EMS map of page " + std::to_string(page) + " failed");
 }
 
 // Reads (or, with `into`, reads into memory from into:0 on) the whole image file.
 std::vector<uint8_t> ReadImageFile(FarPtr area, bool* ok, uint16_t into = 0) {
   std::vector<uint8_t> bytes;
-  Regs o;
-  o.ax = 0x3D00;
-  o.ds = area.seg;
-  o.dx = HUB_SHARED_AREA_FIELD(area.seg, imageFilePath).off;
-  *ok = Call(o);
+  uint16_t handle = 0;
+  *ok = hub::pc::DosOpen(HUB_SHARED_AREA_FIELD(area.seg, imageFilePath), 0, &handle) == 0;
   if (!*ok) return bytes;
   Scratch buf(0x4000);
   for (uint16_t piece = 0;; ++piece) {
     const FarPtr to = into ? FarPtr(uint16_t(into + piece * 0x400), 0) : buf.ptr();
-    Regs r;
-    r.ax = 0x3F00;
-    r.bx = o.ax;
-    r.cx = 0x4000;
-    r.ds = to.seg;
-    r.dx = to.off;
-    if (!Call(r)) *ok = false;
-    if (!*ok || r.ax == 0) break;
-    const uint8_t* got = hub::pc::RealAt(to, r.ax);
-    bytes.insert(bytes.end(), got, got + r.ax);
-    if (r.ax < 0x4000) break;
+    uint16_t got = 0;
+    if (hub::pc::DosRead(handle, to, 0x4000, &got)) *ok = false;
+    if (!*ok || got == 0) break;
+    const uint8_t* data = hub::pc::RealAt(to, got);
+    bytes.insert(bytes.end(), data, data + got);
+    if (got < 0x4000) break;
   }
-  Regs c;
-  c.ax = 0x3E00;
-  c.bx = o.ax;
-  Call(c);
+  hub::pc::DosClose(handle);
   return bytes;
 }
 
 void FakeChain(GateCall& c) {
   const FarPtr area(Peek16(FarPtr(c.cs, kResidentAreaSegment)), 0);
-  Regs p;
-  p.ax = 0x6200;
-  hub::pc::dos::Dos(p);
-  const uint16_t psp = p.bx;
+  const uint16_t psp = hub::pc::DosCurrentPsp();
   const uint16_t paragraphs = SharedAreaAt(area.seg).shellParagraphs;
   if (SharedAreaAt(area.seg).shellPsp == psp && paragraphs == Peek16(FarPtr(uint16_t(psp - 1), 3))) {
     Print("CHAIN PSP OK");
@@ -205,11 +173,7 @@ void FakeChain(GateCall& c) {
   }
 
   // The shell shrinks to its PSP; what the chained programs get overwrites the rest.
-  Regs s;
-  s.ax = 0x4A00;
-  s.es = psp;
-  s.bx = 0x10;
-  if (!Call(s)) Print("CHAIN SHRINK FAILED " + Hex4(s.ax));
+  if (const uint16_t err = hub::pc::DosResize(psp, 0x10)) Print("CHAIN SHRINK FAILED " + Hex4(err));
   if (paragraphs > 0x11) std::memset(hub::pc::RealAt(FarPtr(uint16_t(psp + 0x11), 0), (paragraphs - 0x11) * 16u), 0xE5,
                                      (paragraphs - 0x11) * 16u);
   uint16_t current = SharedAreaAt(area.seg).chainListStart;
@@ -232,11 +196,7 @@ void FakeChain(GateCall& c) {
   SharedAreaAt(area.seg).chainResult = result;
   SharedAreaAt(area.seg).chainStepsDone = steps;
 
-  Regs g;
-  g.ax = 0x4A00;
-  g.es = psp;
-  g.bx = paragraphs;
-  if (!Call(g)) hub::pc::Fault("fake Chain: the shell's block cannot grow back");
+  if (hub::pc::DosResize(psp, paragraphs)) hub::pc::Fault("fake Chain: the shell's block cannot grow back");
   if (inEms) {
     for (uint32_t n = 0; n * 0x4000 < bytes; ++n) {
       MapWindow(area, uint16_t(n));
@@ -248,11 +208,7 @@ void FakeChain(GateCall& c) {
     // the launcher does.
     bool ok = false;
     ReadImageFile(area, &ok, psp);
-    Regs d;
-    d.ax = 0x4100;
-    d.ds = area.seg;
-    d.dx = HUB_SHARED_AREA_FIELD(area.seg, imageFilePath).off;
-    if (!ok || !Call(d)) hub::pc::Fault("fake Chain: the image file cannot be read back and deleted");
+    if (!ok || hub::pc::DosDelete(HUB_SHARED_AREA_FIELD(area.seg, imageFilePath))) hub::pc::Fault("fake Chain: the image file cannot be read back and deleted");
   }
   c.RetAll();
 }
@@ -316,12 +272,10 @@ void PlaceFakeDevice(uint16_t segment, unsigned entries, uint16_t logSegment) {
 }
 
 uint16_t AllocateBlock(uint16_t paragraphs) {
-  Regs r;
-  r.ax = 0x4800;
-  r.bx = paragraphs;
-  if (!Call(r)) return 0;
-  std::memset(hub::pc::RealAt(FarPtr(r.ax, 0), uint32_t(paragraphs) * 16), 0, uint32_t(paragraphs) * 16);
-  return r.ax;
+  uint16_t segment = 0;
+  if (hub::pc::DosAllocate(paragraphs, &segment)) return 0;
+  std::memset(hub::pc::RealAt(FarPtr(segment, 0), uint32_t(paragraphs) * 16), 0, uint32_t(paragraphs) * 16);
+  return segment;
 }
 
 void FillFakeArea(FarPtr area, uint16_t residentSegment, const FakeLauncherSetup& setup) {
