@@ -22,6 +22,16 @@ Regs WithAx(uint16_t ax, uint16_t dx = 0) {
   return r;
 }
 
+// AX and DX, with DS:SI at p (the EMS calls that take a map or a name).
+Regs WithSource(uint16_t ax, FarPtr p, uint16_t dx = 0) {
+  Regs r;
+  r.ax = ax;
+  r.dx = dx;
+  r.ds = p.seg;
+  r.si = p.off;
+  return r;
+}
+
 Regs WithPointer(uint16_t ax, FarPtr p) {
   Regs r;
   r.ax = ax;
@@ -492,18 +502,14 @@ uint16_t EmsHandlePages(uint16_t handle, uint16_t* pages) {
 }
 
 uint16_t EmsSavePartialMap(FarPtr list, FarPtr save) {
-  Regs r = WithAx(0x4F00);
-  r.ds = list.seg;
-  r.si = list.off;
+  Regs r = WithSource(0x4F00, list);
   r.es = save.seg;
   r.di = save.off;
   return EmsCall(r);
 }
 
 uint16_t EmsRestorePartialMap(FarPtr save) {
-  Regs r = WithAx(0x4F01);
-  r.ds = save.seg;
-  r.si = save.off;
+  Regs r = WithSource(0x4F01, save);
   return EmsCall(r);
 }
 
@@ -514,9 +520,7 @@ uint16_t EmsPartialMapSize(uint16_t pages) {
 }
 
 uint16_t EmsSetHandleName(uint16_t handle, FarPtr name) {
-  Regs r = WithAx(0x5301, handle);
-  r.ds = name.seg;
-  r.si = name.off;
+  Regs r = WithSource(0x5301, name, handle);
   return EmsCall(r);
 }
 
@@ -525,9 +529,7 @@ uint16_t EmsSetHandleName(uint16_t handle, std::string_view name) {
 }
 
 uint16_t EmsFindHandle(FarPtr name, uint16_t* handle) {
-  Regs r = WithAx(0x5401);
-  r.ds = name.seg;
-  r.si = name.off;
+  Regs r = WithSource(0x5401, name);
   const uint16_t ax = EmsCall(r);
   if (EmsStatus(ax) == 0) *handle = r.dx;
   return ax;
