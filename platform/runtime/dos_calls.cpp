@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t kMaxPathChars = 127;
 
+// The registers of a call: AX and DX, then DS:DX at p, DS:SI at p, or a handle in BX.
 Regs WithAx(uint16_t ax, uint16_t dx = 0) {
   Regs r;
   r.ax = ax;
@@ -22,27 +23,21 @@ Regs WithAx(uint16_t ax, uint16_t dx = 0) {
   return r;
 }
 
-// AX and DX, with DS:SI at p (the EMS calls that take a map or a name).
+Regs WithPointer(uint16_t ax, FarPtr p) {
+  Regs r = WithAx(ax, p.off);
+  r.ds = p.seg;
+  return r;
+}
+
 Regs WithSource(uint16_t ax, FarPtr p, uint16_t dx = 0) {
-  Regs r;
-  r.ax = ax;
-  r.dx = dx;
+  Regs r = WithAx(ax, dx);
   r.ds = p.seg;
   r.si = p.off;
   return r;
 }
 
-Regs WithPointer(uint16_t ax, FarPtr p) {
-  Regs r;
-  r.ax = ax;
-  r.ds = p.seg;
-  r.dx = p.off;
-  return r;
-}
-
 Regs WithHandle(uint16_t ax, uint16_t handle) {
-  Regs r;
-  r.ax = ax;
+  Regs r = WithAx(ax);
   r.bx = handle;
   return r;
 }
