@@ -102,14 +102,22 @@ TEST(DosPaths, NewEntriesAreUpperCase) {
   EXPECT_FALSE(fs::exists(m.HostPath("docs/LOWER.TXT")));
 }
 
-TEST(DosPaths, NamesDifferingOnlyInCaseAreHidden) {
+TEST(DosPaths, NamesDifferingOnlyInCaseAreHiddenUnlessOneIsInUpperCase) {
   TestMachine m;
   m.WriteFile("dup.txt", "a");
-  m.WriteFile("DUP.TXT", "b");
+  m.WriteFile("Dup.Txt", "b");
   EXPECT_EQ(Open("DUP.TXT"), -2);
   EXPECT_EQ(Create("DUP.TXT"), -5);
   EXPECT_EQ(m.ReadFile("dup.txt"), "a");
-  EXPECT_EQ(m.ReadFile("DUP.TXT"), "b");
+  EXPECT_EQ(m.ReadFile("Dup.Txt"), "b");
+  m.WriteFile("two.txt", "c");
+  m.WriteFile("TWO.TXT", "d");
+  const int h = Open("two.txt");
+  ASSERT_GE(h, 0);
+  std::string data;
+  Read(uint16_t(h), 10, &data);
+  Close(uint16_t(h));
+  EXPECT_EQ(data, "d");
 }
 
 TEST(DosPaths, ResolvePathAndTheCurrentDirectory) {
