@@ -6,8 +6,15 @@ target_link_libraries(hub_runner_options PUBLIC PNG::PNG)
 find_package(SDL2 REQUIRED)
 add_executable(hubpc ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/main.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/frontend_headless.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/frontend_window.cpp)
-target_link_libraries(hubpc PRIVATE hub_runner_options SDL2::SDL2 "$<LINK_LIBRARY:WHOLE_ARCHIVE,hub_platform>")
+  ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/frontend_window.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/sdl_loader.cpp)
+# SDL2's headers only: the window loads the library when it starts.
+target_include_directories(hubpc PRIVATE $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(hubpc PRIVATE hub_runner_options "$<LINK_LIBRARY:WHOLE_ARCHIVE,hub_platform>" ${CMAKE_DL_LIBS})
+# The C++ runtime linked in, so that a run starts with fewer libraries to load.
+if(NOT HUB_SANITIZE)
+  target_link_options(hubpc PRIVATE -static-libstdc++ -static-libgcc)
+endif()
 target_compile_definitions(hubpc PRIVATE HUBPC_ZDRIVE="${HUB_ZDRIVE_DIR}")
 
 hub_unit_test(hubpc_options_test

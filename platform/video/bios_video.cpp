@@ -364,7 +364,6 @@ void PowerOn(AdapterState& s, Display& d, AdapterKind kind) {
   std::memset(&s, 0, sizeof s);
   s.kind = kind;
   if (kind == AdapterKind::Wd90c00) s.gc[kGcMemorySize] = kWdMemorySizeValue;
-  std::memset(d.planes, 0, kDisplayMemorySize);
   const bool herc = kind == AdapterKind::Hercules;
   d.real[kBdaEquipment] = uint8_t((d.real[kBdaEquipment] & ~0x30) | (herc ? 0x30 : 0x20));
   Regs r;

@@ -21,9 +21,10 @@ void BiosVideo(Regs& r, AdapterState& s, Display& d);
 // result as one 0Eh call each with BL = colour.
 void TeletypeRun(AdapterState& s, Display& d, const uint8_t* text, size_t len, uint8_t colour);
 
-// A card just switched on: all registers from scratch, display memory zero,
-// the equipment word's display bits (0410h bits 4-5) and the BIOS start-up
-// mode (03h, or 07h on a Hercules card).
+// A card just switched on: all registers from scratch, the equipment word's
+// display bits (0410h bits 4-5) and the BIOS start-up mode (03h, or 07h on a
+// Hercules card). Display memory is taken as zero already, as a new machine's
+// is, and is not cleared (which would make the host allocate all of it).
 void PowerOn(AdapterState& s, Display& d, AdapterKind kind);
 
 // BIOS data area addresses the video BIOS keeps.
