@@ -185,7 +185,8 @@ DosPath ParseDosPath(std::string_view path, uint8_t currentDrive,
     }
     if (part == ".") continue;
     if (part == "..") {
-      if (!result.components.empty()) result.components.pop_back();
+      if (result.components.empty()) return fail(NameError::PathNotFound);  // above the root
+      result.components.pop_back();
       continue;
     }
     const std::optional<Name11> packed = PackName(part, last && options.wildcards);

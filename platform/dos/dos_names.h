@@ -91,9 +91,10 @@ using CurrentDirectoryOf = std::function<std::string(uint8_t drive)>;
 
 // Parses and normalises a DOS path: optional drive letter (else currentDrive),
 // '\' or '/' separators, relative paths against that drive's current directory,
-// "." and ".." (never above the root), each component packed by PackName.
+// "." and "..", each component packed by PackName.
 // Errors: 0Fh for a drive that is no letter; 3 for a bad or empty directory
-// component (a doubled separator), for an over-long text or directory path, and
+// component (a doubled separator), for ".." above the root in any use, for an
+// over-long text or directory path, and
 // for anything wrong in Directory use; 2 (Lookup) or 3 (Create) for a final
 // component that is missing, bad, or holds wildcards not allowed.
 // Lookup and Create need a final name: a path ending in a separator, a bare drive

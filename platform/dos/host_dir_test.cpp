@@ -172,13 +172,11 @@ TEST_F(HostDir, StaysInsideTheDrivesFolder) {
                                 Components{"ok.txt"}, Components{"SUB", ""}}) {
     EXPECT_EQ(drive.Lookup(bad).error, NameError::PathNotFound) << bad.front();
   }
-  // ".." from the root and an absolute host path both stay on the drive.
-  for (const std::string& text : {std::string("C:\\..\\..\\OUTSIDE\\SECRET.TXT"),
-                                  "C:" + (base_ / "OUTSIDE" / "SECRET.TXT").string()}) {
-    const DosPath path = ParseDosPath(text, 2, nullptr);
-    ASSERT_EQ(path.error, NameError::None) << text;
-    EXPECT_EQ(drive.Lookup(path.components).error, NameError::PathNotFound) << path.text();
-  }
+  // ".." from the root goes nowhere; an absolute host path stays on the drive.
+  EXPECT_EQ(ParseDosPath("C:\\..\\..\\OUTSIDE\\SECRET.TXT", 2, nullptr).error, NameError::PathNotFound);
+  const DosPath hostPath = ParseDosPath("C:" + (base_ / "OUTSIDE" / "SECRET.TXT").string(), 2, nullptr);
+  ASSERT_EQ(hostPath.error, NameError::None);
+  EXPECT_EQ(drive.Lookup(hostPath.components).error, NameError::PathNotFound) << hostPath.text();
 }
 
 TEST_F(HostDir, OpensOnlyAFolder) {
