@@ -117,6 +117,10 @@ NamedDevice DeviceOf(const Name11& name, bool ems) {
       {"CON     ", NamedDevice::Con},   {"NUL     ", NamedDevice::Nul},
       {"PRN     ", NamedDevice::Prn},   {"AUX     ", NamedDevice::Aux},
       {"CLOCK$  ", NamedDevice::Clock}, {"EMMXXXX0", NamedDevice::Emm},
+      {"COM1    ", NamedDevice::Com},   {"COM2    ", NamedDevice::Com},
+      {"COM3    ", NamedDevice::Com},   {"COM4    ", NamedDevice::Com},
+      {"LPT1    ", NamedDevice::Lpt},   {"LPT2    ", NamedDevice::Lpt},
+      {"LPT3    ", NamedDevice::Lpt},
   };
   for (const Row& row : kDevices) {
     if (row.device == NamedDevice::Emm && !ems) continue;

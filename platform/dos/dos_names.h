@@ -22,7 +22,8 @@ enum class NameError : uint16_t {
 };
 
 // Character devices found by name in any directory and with any extension.
-enum class NamedDevice : uint8_t { None = 0, Con, Nul, Prn, Aux, Clock, Emm };
+// Com stands for COM1-COM4 and Lpt for LPT1-LPT3.
+enum class NamedDevice : uint8_t { None = 0, Con, Nul, Prn, Aux, Clock, Emm, Com, Lpt };
 
 // A name in directory-entry form: 8 name bytes and 3 extension bytes, blank
 // padded, upper case; '?' stands for any character (blanks included).

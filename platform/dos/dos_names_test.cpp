@@ -185,7 +185,18 @@ TEST(DosNames, DevicesInAnyDirectoryWithAnyExtension) {
       {"NU", false, NamedDevice::None},
       {"CONSOLE.SYS", false, NamedDevice::None},
       {"NU?", false, NamedDevice::None},  // a pattern is no device
-      {"COM1", false, NamedDevice::None},
+      {"COM1", false, NamedDevice::Com},
+      {"com4.txt", false, NamedDevice::Com},
+      {"\\SUB\\COM2", false, NamedDevice::Com},
+      {"COM3.", false, NamedDevice::Com},
+      {"LPT1", false, NamedDevice::Lpt},
+      {"lpt2.doc", false, NamedDevice::Lpt},
+      {"C:\\X\\LPT3.PRN", false, NamedDevice::Lpt},
+      {"COM5", false, NamedDevice::None},
+      {"COM0", false, NamedDevice::None},
+      {"LPT4", false, NamedDevice::None},
+      {"COM", false, NamedDevice::None},
+      {"LPT12", false, NamedDevice::None},
   };
   for (const Case& c : cases) {
     PathOptions options;

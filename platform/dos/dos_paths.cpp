@@ -18,6 +18,10 @@ DeviceId DeviceIdOf(NamedDevice d) {
     case NamedDevice::Aux: return DeviceId::Aux;
     case NamedDevice::Clock: return DeviceId::Clock;
     case NamedDevice::Emm: return DeviceId::Emm;
+    // No port has anything behind it, so each serial port acts as AUX (COM1)
+    // and each printer port as PRN (LPT1): writes are dropped, reads give nothing.
+    case NamedDevice::Com: return DeviceId::Aux;
+    case NamedDevice::Lpt: return DeviceId::Prn;
     case NamedDevice::None: break;
   }
   return DeviceId::None;

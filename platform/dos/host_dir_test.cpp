@@ -111,7 +111,7 @@ TEST_F(HostDir, FindsEntriesIgnoringCaseAndCreatesInUpperCase) {
 
 TEST_F(HostDir, HidesHostNamesThatAreNoDosNames) {
   for (const char* name : {"ok.txt", "Mixed.Txt", "longfilename.txt", ".hidden", "a b", "photo.jpeg",
-                           "foo.", "dup.txt", "Dup.Txt", "two.txt", "TWO.TXT", "nul.txt", "Con", "emmxxxx0"}) {
+                           "foo.", "dup.txt", "Dup.Txt", "two.txt", "TWO.TXT", "nul.txt", "Con", "emmxxxx0", "com3.dat", "LPT1"}) {
     File(name);
   }
   Dir("Dup.Dir");
@@ -137,6 +137,8 @@ TEST_F(HostDir, HidesHostNamesThatAreNoDosNames) {
       {{"PIPE"}, false, EntryState::Blocked},     // no special files
       {{"NUL.TXT"}, false, EntryState::Blocked},  // a device name
       {{"PRN"}, false, EntryState::Blocked},
+      {{"COM3.DAT"}, false, EntryState::Blocked},
+      {{"LPT1"}, false, EntryState::Blocked},
       {{"EMMXXXX0"}, false, EntryState::Found},
       {{"EMMXXXX0"}, true, EntryState::Blocked},
       {{"LONGFILE.TXT"}, false, EntryState::Absent},  // the long host name is no DOS name
