@@ -162,7 +162,7 @@ void BM_Copy50MBAgainstCp(benchmark::State& state) {
         return Run({"/bin/cp", s.c() + "/BIG.DAT", s.Path("cp.dat")}, "", state);
       });
 }
-BENCHMARK(BM_Copy50MBAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Copy50MBAgainstCp)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

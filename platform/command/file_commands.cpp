@@ -33,29 +33,33 @@ std::optional<std::string> Full(const std::string& path) {
   });
 }
 
-// The buffer COPY and TYPE move data through: a DOS block of 60 KB for the
-// command's time (32 KB when memory is short), else the interpreter's own.
+// The buffer COPY and TYPE move data through: 60 KB in a DOS block of its own
+// for the command's time (32 KB when memory is short), else the interpreter's
+// own. It starts on a 4 KB boundary, which the host copies into fastest.
 class DataBuffer {
  public:
   DataBuffer() {
+    constexpr uint16_t kAlign = 0x100;  // paragraphs in 4 KB
     for (uint16_t paragraphs : {uint16_t(0xF00), uint16_t(0x800)}) {
-      if (AllocateMemory(paragraphs, &segment_) == 0) {
+      if (AllocateMemory(uint16_t(paragraphs + kAlign - 1), &block_) == 0) {
+        start_ = uint16_t((block_ + kAlign - 1) & ~(kAlign - 1));
         size_ = uint16_t(paragraphs * 16);
         return;
       }
     }
-    segment_ = 0;
+    block_ = 0;
   }
   ~DataBuffer() {
-    if (segment_) FreeMemory(segment_);
+    if (block_) FreeMemory(block_);
   }
   DataBuffer(const DataBuffer&) = delete;
   DataBuffer& operator=(const DataBuffer&) = delete;
-  FarPtr ptr() const { return segment_ ? FarPtr(segment_, 0) : CopyBuffer(); }
-  uint16_t size() const { return segment_ ? size_ : kCopyBufferSize; }
+  FarPtr ptr() const { return block_ ? FarPtr(start_, 0) : CopyBuffer(); }
+  uint16_t size() const { return block_ ? size_ : kCopyBufferSize; }
 
  private:
-  uint16_t segment_ = 0;
+  uint16_t block_ = 0;
+  uint16_t start_ = 0;
   uint16_t size_ = 0;
 };
 
