@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/testing/video_rig.h"
 #include "platform/video/font.h"
-#include "platform/video/video_test_rig.h"
 
 namespace hub::pc::video {
 namespace {
