@@ -75,13 +75,24 @@ std::vector<std::string> Hubpc(const Scene& s, const std::string& command, const
   return a;
 }
 
-// Times both runs in every iteration and reports their ratio.
+// Times both runs in every iteration and reports their ratio. One untimed
+// round first, so that both find the files in the host's cache; the order
+// alternates, so that neither always runs while the other's writes go to disk.
 template <typename Ours, typename Host>
 void Compare(benchmark::State& state, Ours ours, Host host) {
+  ours();
+  host();
   double a = 0, b = 0;
+  bool oursFirst = true;
   for (auto _ : state) {
-    a += ours();
-    b += host();
+    if (oursFirst) {
+      a += ours();
+      b += host();
+    } else {
+      b += host();
+      a += ours();
+    }
+    oursFirst = !oursFirst;
   }
   const double n = double(state.iterations());
   state.counters["hubpc_ms"] = a / n * 1e3;
