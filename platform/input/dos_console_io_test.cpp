@@ -14,7 +14,7 @@
 namespace hub::pc::input {
 namespace {
 
-constexpr uint16_t kGateRecordTeletype = kGatePlatformTest + 3;
+constexpr uint16_t kGateRecordTeletype = kGatePlatformTestBase + 3;
 std::string gTeletype;
 // A program's own INT 10h: records what comes to the teletype.
 void RecordTeletype(GateCall& c) {
