@@ -46,8 +46,9 @@ bool Visible(const Name11& name, const struct stat& st, bool ems) {
 }
 
 // Reads a host folder. Entries stay hidden unless they are plain files (up to
-// 4 GB) or directories, not links, not named like a device, and the only entry
-// with their DOS name. false when the folder cannot be read.
+// 4 GB) or directories, not links, not named like a device, and either the
+// only entry with their DOS name or its upper-case spelling. false when the
+// folder cannot be read.
 bool ScanFolder(const std::string& folder, bool ems, std::vector<HostItem>* items) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
   if (!dir) return false;
