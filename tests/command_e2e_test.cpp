@@ -2,6 +2,8 @@
 // that runs an outside program with its output redirected, TYPE, EXIT.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/e2e_support.h"
 
 namespace hub::e2e {
@@ -65,6 +67,35 @@ TEST(CommandE2E, DiskettesInsertedAndEjectedByTheScript) {
            "C:\\>EXIT",
        }) {
     EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+  }
+}
+
+}  // namespace
+}  // namespace hub::e2e
+
+namespace hub::e2e {
+namespace {
+
+// The diskettes go in before the current directory is set, so it may be on one.
+TEST(CommandE2E, CurrentDirectoryOnADiskette) {
+  Tree t;
+  t.Write("../disk/DATA.TXT", "in the root\r\n");
+  t.Write("../disk/SUB/DATA.TXT", "in SUB\r\n");
+  struct Case {
+    const char* floppy;
+    const char* cwd;
+    const char* console;
+  } cases[] = {
+      {"A:=", "A:\\", "in the root\r\n"},
+      {"A:=", "A:\\SUB", "in SUB\r\n"},
+      {"B:=", "B:\\SUB", "in SUB\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(t.LogPath());
+    RunResult r = RunHubpc({"--mount", "C:=" + t.c(), "--floppy", c.floppy + t.Path("../disk"), "--cwd", c.cwd,
+                            "--headless", "--console-log", t.LogPath(), "Z:\\COMMAND.COM", "/C", "TYPE DATA.TXT"});
+    EXPECT_EQ(r.status, 0) << c.cwd << r.err;
+    EXPECT_EQ(t.Log(), c.console) << c.cwd;
   }
 }
 

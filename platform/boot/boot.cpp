@@ -35,6 +35,13 @@ bool BootMachine(const BootOptions& o, std::string* error) {
     if ((d.letter | 0x20) == 'c') haveC = true;
   }
   dos::InitDisketteDrives();
+  for (const DisketteAtBoot& d : o.diskettes) {
+    if (d.hostDir.empty()) {
+      dos::EjectDiskette(d.letter);
+    } else if (!dos::InsertDiskette(d.letter, d.hostDir, d.kb, d.readOnly, error)) {
+      return false;
+    }
+  }
   if (!haveC) {
     *error = "drive C: must be mounted";
     return false;

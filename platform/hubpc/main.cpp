@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos_diskette.h"
 #include "platform/dos/dos_process.h"
 #include "platform/ems/ems.h"
 #include "platform/hubpc/frontend.h"
@@ -81,14 +80,11 @@ int main(int argc, char** argv) {
   }
   // Headless runs use the virtual clock; a window follows real time.
   o.boot.config.virtualClock = o.headless;
-  if (!BootMachine(o.boot, &error)) return Refuse(error);
   for (const runner::ScriptStep& f : o.floppies) {
-    if (f.kind == runner::StepKind::DiskEject) {
-      dos::EjectDiskette(f.drive);
-    } else if (!dos::InsertDiskette(f.drive, f.text, uint16_t(f.kb), f.readOnly, &error)) {
-      return Refuse(error);
-    }
+    const bool empty = f.kind == runner::StepKind::DiskEject;
+    o.boot.diskettes.push_back({f.drive, empty ? "" : f.text, uint16_t(f.kb), f.readOnly});
   }
+  if (!BootMachine(o.boot, &error)) return Refuse(error);
   if (o.emsFailFunction >= 0) ems::FailNextOnce(uint8_t(o.emsFailFunction), uint8_t(o.emsFailStatus));
 
   std::string tail;
