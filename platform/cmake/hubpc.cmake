@@ -6,13 +6,19 @@ target_link_libraries(hub_runner_options PUBLIC PNG::PNG)
 find_package(SDL2 REQUIRED)
 add_executable(hubpc ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/main.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/frontend_headless.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/frontend_window.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/frontend_window.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/window_keys.cpp)
 target_link_libraries(hubpc PRIVATE hub_runner_options SDL2::SDL2 "$<LINK_LIBRARY:WHOLE_ARCHIVE,hub_platform>")
 target_compile_definitions(hubpc PRIVATE HUBPC_ZDRIVE="${HUB_ZDRIVE_DIR}")
 
 hub_unit_test(hubpc_options_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/options_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/script_test.cpp
   LIBS hub_runner_options)
+
+# The window's key translation, without a display.
+hub_unit_test(hubpc_window_keys_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/window_keys_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/hubpc/window_keys.cpp
+  LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,hub_platform>")
 
 # The runner's drive Z: holds the command interpreter.
 add_dependencies(hubpc command)
