@@ -35,7 +35,8 @@ struct BootOptions {
 // Creates and boots a machine in this process; false with a message.
 bool BootMachine(const BootOptions& options, std::string* error);
 
-// Every process of a run keeps SIGINT out: Ctrl-C reaches programs as a key.
+// Every process of a run keeps SIGINT out (Ctrl-C reaches programs as a key)
+// and SIGTTOU (its programs write to the terminal from the background).
 void BlockHostSignals();
 
 // A program of ours started without a machine: boots a private headless one

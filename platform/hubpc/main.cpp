@@ -21,10 +21,12 @@
 #include "platform/hubpc/script.h"
 #include "platform/input/input_queue.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/run_group.h"
 
 namespace {
 
 constexpr int kRunnerError = 125;
+constexpr int kInputRanOut = 124;
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "hubpc: %s\n", message.c_str());
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     o.boot.diskettes.push_back({f.drive, empty ? "" : f.text, uint16_t(f.kb), f.readOnly});
   }
   if (!BootMachine(o.boot, &error)) return Refuse(error);
+  if (!StartRunGroup(&error)) return Refuse(error);
   if (o.emsFailFunction >= 0) ems::FailNextOnce(uint8_t(o.emsFailFunction), uint8_t(o.emsFailStatus));
 
   std::string tail;
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
     err = dos::ExecProgram(o.program, tail, &word);
     done = true;
   });
+  EndRunOnSignals(o.headless);
   bool scriptOk = true;
   if (!steps.empty()) {
     scriptOk = runner::RunScript(steps, done, &error);
@@ -106,12 +110,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "hubpc: %s; running headless\n", error.c_str());
       input::FinishInput();
     } else if (closed) {
+      EndRun(RunEnd::WindowClosed);
       input::FinishInput();
       dos::KillRunningPrograms();
     }
   }
   program.join();
+  FinishRunGroup();
   if (err) return Refuse("cannot start " + o.program + " (DOS error " + std::to_string(err) + ")");
   if (!scriptOk) return Refuse(error);
+  if (RunEndReason() == RunEnd::InputRanOut) {
+    std::string what = o.script.empty() ? "the input" : "the input script " + o.script;
+    std::fprintf(stderr, "hubpc: %s ran out while the program was waiting for input\n", what.c_str());
+    return kInputRanOut;
+  }
   return word & 0xFF;
 }
