@@ -76,6 +76,18 @@ TEST(CommandE2E, DiskettesInsertedAndEjectedByTheScript) {
 namespace hub::e2e {
 namespace {
 
+// A batch file started by a relative name goes on after a drive change or a
+// CD inside it: the interpreter keeps its full name.
+TEST(CommandE2E, RelativeBatchFileSurvivesDriveAndDirectoryChanges) {
+  Tree t;
+  t.Write("../d/SUB/.keep", "");
+  t.Write("WORK/HOP.BAT", "@D:\r\n@CD SUB\r\n@CD\r\n@C:\r\n@CD \\\r\n@ECHO done\r\n");
+  RunResult r = RunHubpc({"--mount", "C:=" + t.c(), "--mount", "D:=" + t.Path("../d"), "--cwd", "C:\\WORK",
+                          "--headless", "--console-log", t.LogPath(), "Z:\\COMMAND.COM", "/C", "HOP"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(t.Log(), "D:\\SUB\r\ndone\r\n");
+}
+
 // The diskettes go in before the current directory is set, so it may be on one.
 TEST(CommandE2E, CurrentDirectoryOnADiskette) {
   Tree t;
