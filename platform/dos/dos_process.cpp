@@ -336,7 +336,7 @@ uint16_t DoExec(const ExecRequest& req) {
     } else {
       word = kSignalReturnWord;
       int sig = status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-      // A run ended as a whole (its input ran out) is reported by the runner.
+      // A run ended as a whole (its input ran out, its window closed) needs no note per program.
       if (RunEndReason() == RunEnd::None) ConsoleLogNote("hubpc: " + name + " ended by signal SIG" + SignalName(sig));
     }
     if (State().currentPsp == psp || s.terminatedPsp != psp) {
