@@ -6,7 +6,7 @@
 #include "platform/command/batch_text.h"
 #include "platform/command/builtins.h"
 #include "platform/command/dos_calls.h"
-#include "platform/command/file_names.h"
+#include "platform/command/path_text.h"
 #include "platform/command/program_search.h"
 #include "platform/command/prompt_text.h"
 #include "platform/command/redirect.h"
