@@ -1,6 +1,7 @@
 #include "platform/command/interpreter_services.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/command/path_text.h"
 #include "platform/machine/gates.h"
@@ -36,7 +37,11 @@ void WriteText(uint16_t handle, std::string_view text) { DosWriteText(handle, te
 uint16_t GetCurrentDirectory(uint8_t drive, std::string* dir) {
   std::string path;
   const uint16_t err = DosCurrentDirectory(drive, &path);
-  if (!err) *dir = "\\" + path;
+  if (!err) {
+    std::string full(1, '\\');
+    full += path;
+    *dir = std::move(full);
+  }
   return err;
 }
 

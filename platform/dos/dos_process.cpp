@@ -21,6 +21,7 @@
 #include "platform/dos/program_file.h"
 #include "platform/machine/fault.h"
 #include "platform/machine/memory.h"
+#include "platform/machine/run_group.h"
 #include "platform/machine/scratch.h"
 
 namespace hub::pc::dos {
@@ -204,7 +205,8 @@ uint16_t DoExec(const ExecRequest& req) {
     } else {
       word = kSignalReturnWord;
       int sig = status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-      ConsoleLogNote("hubpc: " + name + " ended by signal SIG" + SignalName(sig));
+      // A run ended as a whole (its input ran out, its window closed) needs no note per program.
+      if (RunEndReason() == RunEnd::None) ConsoleLogNote("hubpc: " + name + " ended by signal SIG" + SignalName(sig));
     }
     if (State().currentPsp == psp || s.terminatedPsp != psp) {
       State().currentPsp = psp;

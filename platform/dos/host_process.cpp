@@ -14,6 +14,7 @@
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dos_process.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/run_group.h"
 #include "platform/machine/scratch.h"
 
 namespace hub::pc::dos {
@@ -71,7 +72,8 @@ bool SpawnOurs(const std::string& host, Spawned* sp) {
   std::vector<std::string> args = {host};
   auto argv = CStrings(args);
   auto envp = CStrings(env);
-  return posix_spawn(&sp->pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
+  RunSpawnAttributes attr;
+  return posix_spawn(&sp->pid, host.c_str(), nullptr, attr.get(), argv.data(), envp.data()) == 0;
 }
 
 bool SpawnOutside(const std::string& host, uint16_t psp, Spawned* sp) {
@@ -98,7 +100,8 @@ bool SpawnOutside(const std::string& host, uint16_t psp, Spawned* sp) {
   posix_spawn_file_actions_addclosefrom_np(&fa, 3);
   auto argv = CStrings(args);
   auto envp = CStrings(env);
-  int rc = posix_spawn(&sp->pid, host.c_str(), &fa, nullptr, argv.data(), envp.data());
+  RunSpawnAttributes attr;
+  int rc = posix_spawn(&sp->pid, host.c_str(), &fa, attr.get(), argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
   close(out[1]);
   close(err[1]);
