@@ -1,6 +1,7 @@
 // The call layer of a program of ours: the only code that fills Regs for
 // INT 21h (DOS) and INT 67h (EMS). Each call goes through the vector table,
-// so hooks see it, with its buffers in machine memory.
+// so hooks see it (DosWriteThrough alone names its handler), with its buffers
+// in machine memory.
 //
 // DOS calls answer 0 or the DOS error code. DosCall sets the carry flag
 // before the call, so a function nobody answers counts as failed; a carry with
