@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/command/command_line.h"
+#include "platform/command/command_syntax.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace hub::pc::command;

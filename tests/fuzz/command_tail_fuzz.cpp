@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/command/command_line.h"
+#include "platform/command/command_syntax.h"
 #include "platform/command/text_util.h"
 #include "tests/fuzz/fuzz_support.h"
 

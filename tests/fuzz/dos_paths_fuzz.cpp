@@ -18,7 +18,7 @@
 
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/dos/test_machine.h"
+#include "platform/testing/machine_rig.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@
 #include "lib/driver_loader.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_state.h"
-#include "platform/dos/test_machine.h"
+#include "platform/testing/machine_rig.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "drivers/display/image_layout.h"
-#include "drivers/display/mz_image.h"
+#include "drivers/display/image/image_layout.h"
+#include "drivers/display/image/mz_image.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace hub::display;

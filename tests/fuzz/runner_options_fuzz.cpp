@@ -2,9 +2,10 @@
 // first NUL is the argument list, one argument a line; the rest is the option
 // file X.CFG in the harness's working folder, which arguments and option files
 // may name. Inputs with a '/' are passed over, so no other host file is read.
-// Asserts beyond no crash: a refusal is one non-empty line; an accepted
-// command line mounts only drive letters A to Z and keeps every argument after
-// the program; a date the date parser accepts reads back as the same day.
+// Asserts beyond no crash: a refusal is one non-empty line without control
+// characters; an accepted command line (other than --help and --version)
+// mounts only drive letters A to Z and keeps every argument after the
+// program; a date the date parser accepts reads back as the same day.
 #include <unistd.h>
 
 #include <cstdint>
@@ -51,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (!ParseOptions(argv, &o, &error)) {
     FUZZ_CHECK(!error.empty());
-    FUZZ_CHECK(error.find('\n') == std::string::npos);
-  } else {
+    for (char c : error) FUZZ_CHECK(uint8_t(c) >= 0x20 && c != 0x7F);
+  } else if (!o.help && !o.version) {
     for (const hub::pc::DriveMount& m : o.boot.drives) FUZZ_CHECK(m.letter >= 'A' && m.letter <= 'Z');
     FUZZ_CHECK(o.args.size() < argv.size());
     for (size_t i = 0; i < o.args.size(); ++i) FUZZ_CHECK(o.args[i] == argv[argv.size() - o.args.size() + i]);

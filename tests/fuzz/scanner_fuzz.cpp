@@ -10,7 +10,7 @@
 #include <string>
 
 #include "lib/scanner.h"
-#include "lib/text_test_machine.h"
+#include "lib/testing/text_rig.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace hub::lib;
