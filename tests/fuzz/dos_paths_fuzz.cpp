@@ -92,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool wildcards = mode & 0x40;
 
   const ResolvedPath rp = ResolvePath(path, use, wildcards);
-  if (rp.error != 0) return 0;
+  // A device is found by name on any drive ("A:AUX"), without the drive's folder.
+  if (rp.error != 0 || rp.device != DeviceId::None) return 0;
   FUZZ_CHECK(rp.drive == 2);
-  if (rp.device != DeviceId::None) return 0;
   CheckHost(rp.host, rp.exists);
   if (rp.exists) CheckHost(rp.entry.hostPath, true);
 
