@@ -2,9 +2,13 @@
 // loads it into a room, then its entry called as a quiet load calls it, in a
 // child process with a private copy of the machine (so whatever the entry
 // does leaves the harness's machine alone, and a fault ends only the child).
+// The coverage counters are shared with the child, so libFuzzer sees what the
+// entry reached.
 // Asserts beyond no crash: the entry returns or ends with a platform fault,
 // never by a signal or a hang; a fault that reports an access outside the
 // 1 MB space names an address range that really leaves it.
+#include <elf.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +17,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "lib/driver_loader.h"
 #include "platform/dos/dos_memory.h"
@@ -51,6 +58,54 @@ void ChildFault(const std::string& message) {
   _exit(kFaulted);
 }
 
+// The coverage counters of the whole binary: its "__sancov_cntrs" section,
+// found in the executable's section headers and moved by the load address.
+bool FindCounters(uintptr_t* begin, uintptr_t* end) {
+  uintptr_t bias = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        *static_cast<uintptr_t*>(out) = info->dlpi_addr;
+        return 1;  // the first object is the executable
+      },
+      &bias);
+  std::ifstream exe("/proc/self/exe", std::ios::binary);
+  Elf64_Ehdr eh{};
+  if (!exe.read(reinterpret_cast<char*>(&eh), sizeof eh) || eh.e_shentsize != sizeof(Elf64_Shdr)) return false;
+  std::vector<Elf64_Shdr> sh(eh.e_shnum);
+  exe.seekg(std::streamoff(eh.e_shoff));
+  if (!exe.read(reinterpret_cast<char*>(sh.data()), std::streamsize(sh.size() * sizeof(Elf64_Shdr))) ||
+      eh.e_shstrndx >= sh.size())
+    return false;
+  std::vector<char> names(sh[eh.e_shstrndx].sh_size + 1, '\0');
+  exe.seekg(std::streamoff(sh[eh.e_shstrndx].sh_offset));
+  if (!exe.read(names.data(), std::streamsize(names.size() - 1))) return false;
+  for (const Elf64_Shdr& s : sh) {
+    if (s.sh_name < names.size() && std::strcmp(&names[s.sh_name], "__sancov_cntrs") == 0) {
+      *begin = bias + s.sh_addr;
+      *end = *begin + s.sh_size;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Remaps the pages that hold only coverage counters as memory shared with
+// children (the partial pages at either end stay private: they hold other data).
+void ShareCoverageWithChildren() {
+  uintptr_t first = 0, last = 0;
+  if (!FindCounters(&first, &last)) return;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (first + page - 1) & ~(page - 1);
+  const uintptr_t end = last & ~(page - 1);
+  if (end <= begin) return;
+  const size_t bytes = end - begin;
+  std::vector<uint8_t> saved(reinterpret_cast<uint8_t*>(begin), reinterpret_cast<uint8_t*>(end));
+  void* shared = mmap(reinterpret_cast<void*>(begin), bytes, PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+  FUZZ_CHECK(shared == reinterpret_cast<void*>(begin));
+  std::memcpy(shared, saved.data(), bytes);
+}
+
 [[noreturn]] void Child() {
   alarm(10);
   void* base = mmap(hub::pc::Machine::Base(), hub::pc::Machine::Header().objectSize, PROT_READ | PROT_WRITE,
@@ -68,6 +123,7 @@ void ChildFault(const std::string& message) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ShareCoverageWithChildren();
   gMachine = new hub::pc::testing::TestMachine();
   std::atexit([] { delete gMachine; });
   const uint16_t psp = hub::pc::dos::State().currentPsp;
