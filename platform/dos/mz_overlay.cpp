@@ -38,11 +38,16 @@ uint16_t LoadOverlay(const std::string& path, uint16_t loadSeg, uint16_t relocat
     }
   }
   if (!RangeValid(FarPtr(loadSeg, 0).linear(), size)) return kErrNoMemory;
-  CopyToReal(FarPtr(loadSeg, 0), file.data() + start, size);
+  // Every relocation target lies inside the loaded image, measured from its
+  // start without segment wrap-around; otherwise nothing is written.
   for (auto [off, seg] : relocs) {
-    FarPtr at(uint16_t(loadSeg + seg), off);
-    uint32_t lin = at.linear() - FarPtr(loadSeg, 0).linear();
-    if (lin + 2 > size) return kErrBadFormat;
+    if (FarPtr(seg, off).linear() + 2 > size) return kErrBadFormat;
+  }
+  CopyToReal(FarPtr(loadSeg, 0), file.data() + start, size);
+  const uint32_t base = FarPtr(loadSeg, 0).linear();
+  for (auto [off, seg] : relocs) {
+    uint32_t lin = base + FarPtr(seg, off).linear();
+    FarPtr at(uint16_t(lin >> 4), uint16_t(lin & 0xF));
     Poke16(at, uint16_t(Peek16(at) + relocation));
   }
   return 0;
