@@ -119,6 +119,12 @@ enum GateNumber : uint16_t {
   kGateDriverSaveScreenArea = kGateDriverBase + 0x041,
   kGateDriverRestoreScreenArea = kGateDriverBase + 0x042,
   kGateDriverReadScreenRows = kGateDriverBase + 0x043,
+  // The printer formatters: one entry gate for both images, then one gate
+  // per slot 0-56 of each (kGate...Slot0 + slot).
+  kGateFormatterEntry = kGateDriverBase + 0x100,
+  kGateGeneralSlot0 = kGateDriverBase + 0x110,
+  kGatePlottingSlot0 = kGateDriverBase + 0x150,
+  kGateFormatterLast = kGatePlottingSlot0 + 56,
   kGateDriverTestBase = 0x05F0,
   kGateDriverEnd = 0x0600,
 
@@ -157,7 +163,9 @@ enum GateNumber : uint16_t {
 // Each layer's gates lie below its test range.
 static_assert(kGateCommandCriticalError < kGatePlatformTestBase);
 static_assert(kGateLibPlotterDeviceNotSet < kGateLibTestBase);
-static_assert(kGateDriverReadScreenRows < kGateDriverTestBase);
+static_assert(kGateDriverReadScreenRows < kGateFormatterEntry);
+static_assert(kGateGeneralSlot0 + 56 < kGatePlottingSlot0);
+static_assert(kGateFormatterLast < kGateDriverTestBase);
 static_assert(kGateLauncherIgnoreBreak < kGateLauncherTestBase);
 
 }  // namespace hub::pc

@@ -1,6 +1,8 @@
-// mkdriver: writes the display driver images at build time.
+// mkdriver: writes the display driver and printer formatter images at build
+// time.
 //
-//   mkdriver write DIR          writes the five driver files into DIR
+//   mkdriver write DIR          writes the five driver files and the two
+//                               formatter files into DIR
 //   mkdriver compare TEMPLATE COPY
 //                               checks that a patched copy of the generic
 //                               template differs from it only in the fields
@@ -14,6 +16,7 @@
 
 #include "drivers/display/image/image_builder.h"
 #include "drivers/display/image/template_patch.h"
+#include "drivers/printer/image/formatter_builder.h"
 
 namespace {
 
@@ -35,7 +38,9 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
 int Write(const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  for (const hub::display::NamedImage& image : hub::display::BuildDisplayImages()) {
+  std::vector<hub::display::NamedImage> images = hub::display::BuildDisplayImages();
+  for (hub::display::NamedImage& formatter : hub::printer::BuildFormatterImages()) images.push_back(std::move(formatter));
+  for (const hub::display::NamedImage& image : images) {
     const std::string path = (std::filesystem::path(dir) / image.fileName).string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.bytes.data()), std::streamsize(image.bytes.size()));

@@ -13,19 +13,6 @@ namespace {
 // Two pixels on, two off; a pixel's index counts from the line's first end.
 constexpr uint8_t kDashPattern[4] = {0xFF, 0xFF, 0x00, 0x00};
 
-// The end offsets of the two outer lines of a bus line (a1x a1y a2x a2y,
-// b1x b1y b2x b2y) by the line's class; rows 4 to 7 serve scale 2.
-constexpr int kBusOffsets[8][8] = {
-    {0, -1, 0, -1, 0, 1, 0, 1},  // steep
-    {-1, 0, -1, 0, 1, 0, 1, 0},  // flat
-    {-1, 0, 0, -1, 0, 1, 1, 0},  // 45 degrees, dx and dy of opposite signs
-    {0, -1, 1, 0, -1, 0, 0, 1},  // 45 degrees, dx and dy of the same sign
-    {0, -2, 0, -2, 0, 2, 0, 2},
-    {-2, 0, -2, 0, 2, 0, 2, 0},
-    {-2, 0, 0, -2, 0, 2, 2, 0},
-    {0, -2, 2, 0, -2, 0, 0, 2},
-};
-
 struct Point {
   int x, y;
 };
@@ -198,8 +185,7 @@ void BusLineRel(Driver& d, int dx, int dy) {
     LineRel(d, dx, 0);
     return;
   }
-  const int adx = std::abs(dx), ady = std::abs(dy);
-  const int row = (adx < ady ? 0 : adx > ady ? 1 : (dx < 0) != (dy < 0) ? 2 : 3) + (scale == 1 ? 0 : 4);
+  const int row = BusOffsetRow(dx, dy) + (scale == 1 ? 0 : 4);
   const int* o = kBusOffsets[row];
   const int x = s.curX, y = s.curY;
   Line(d, x + o[0], y + o[1], x + dx + o[2], y + dy + o[3]);

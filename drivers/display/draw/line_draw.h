@@ -16,6 +16,24 @@
 
 namespace hub::display {
 
+// The end offsets of the two outer lines of a bus line (a1x a1y a2x a2y,
+// b1x b1y b2x b2y) by the line's class; rows 4 to 7 serve scale 2.
+inline constexpr int kBusOffsets[8][8] = {
+    {0, -1, 0, -1, 0, 1, 0, 1},  // steep
+    {-1, 0, -1, 0, 1, 0, 1, 0},  // flat
+    {-1, 0, 0, -1, 0, 1, 1, 0},  // 45 degrees, dx and dy of opposite signs
+    {0, -1, 1, 0, -1, 0, 0, 1},  // 45 degrees, dx and dy of the same sign
+    {0, -2, 0, -2, 0, 2, 0, 2},
+    {-2, 0, -2, 0, 2, 0, 2, 0},
+    {-2, 0, 0, -2, 0, 2, 2, 0},
+    {0, -2, 2, 0, -2, 0, 0, 2},
+};
+// The row of kBusOffsets for a slanted line's class at scale 1.
+inline int BusOffsetRow(int dx, int dy) {
+  const int adx = std::abs(dx), ady = std::abs(dy);
+  return adx < ady ? 0 : adx > ady ? 1 : (dx < 0) != (dy < 0) ? 2 : 3;
+}
+
 // Solid line from the current position P to P + (dx, dy); the current
 // position becomes P + (dx, dy) whether anything is drawn or not.
 void LineRel(Driver& driver, int dx, int dy);

@@ -7,6 +7,7 @@
 #include "drivers/display/adapters/byte_writer.h"
 #include "drivers/display/draw/drawing_state.h"
 #include "drivers/display/draw/line_draw.h"
+#include "drivers/display/draw/midpoint_circle.h"
 #include "drivers/display/draw/span_table.h"
 
 namespace hub::display {
@@ -38,28 +39,6 @@ int64_t WideSqrt(uint64_t n, int64_t start) {
 }
 
 int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
-
-// The midpoint circle of radius r through the first octant: visit(cx, cy,
-// cyDecreases) for each point from (0, r) until cx meets cy; cyDecreases
-// tells that the next step lowers cy (false for the closing diagonal point).
-template <typename Visit>
-void Midpoint(int r, Visit&& visit) {
-  int cx = 0, cy = r, e = 1 - r, a = 1, b = 1 - 2 * r;
-  do {
-    visit(cx, cy, e >= 0);
-    a += 2;
-    if (e < 0) {
-      b += 2;
-      e += a;
-    } else {
-      b += 4;
-      e += b;
-      --cy;
-    }
-    ++cx;
-  } while (cx < cy);
-  if (cx == cy) visit(cx, cy, false);
-}
 
 // Rows of horizontal lines: each visit fills the rows y + cx and y - cx out
 // to cy (the centre row twice), and the rows y +- cy out to cx before cy

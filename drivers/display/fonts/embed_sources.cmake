@@ -1,5 +1,12 @@
 # Run with cmake -P: writes OUTPUT, a C++ file holding the font sources
-# BITMAP and STROKE as text.
+# BITMAP and STROKE as text, as kBitmapFontSource and kStrokeFontSource of
+# NAMESPACE declared in HEADER (by default the display drivers' own).
+if(NOT DEFINED NAMESPACE)
+  set(NAMESPACE hub::display::fonts)
+endif()
+if(NOT DEFINED HEADER)
+  set(HEADER drivers/display/fonts/font_sources.h)
+endif()
 foreach(var BITMAP STROKE OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "embed_sources.cmake needs -D${var}=...")
@@ -15,8 +22,8 @@ foreach(text bitmap stroke)
 endforeach()
 file(WRITE "${OUTPUT}"
   "// Generated from the font sources; do not edit.\n"
-  "#include \"drivers/display/fonts/font_sources.h\"\n\n"
-  "namespace hub::display::fonts {\n\n"
+  "#include \"${HEADER}\"\n\n"
+  "namespace ${NAMESPACE} {\n\n"
   "const char kBitmapFontSource[] = R\"FONT(${bitmap})FONT\";\n\n"
   "const char kStrokeFontSource[] = R\"FONT(${stroke})FONT\";\n\n"
-  "}  // namespace hub::display::fonts\n")
+  "}  // namespace ${NAMESPACE}\n")

@@ -125,11 +125,16 @@ StrokeMove DecodeStrokeWord(uint16_t word) {
   return {(word & 0x8000) != 0, dx, dy};
 }
 
-bool CompileBitmapFont(std::string_view source, BitmapFont* font, std::string* error) {
+namespace {
+
+// A bitmap font source of `rows` pixel rows per glyph, given from the top
+// down, stored bottom row first (topFirst false) or top row first.
+bool CompileGlyphRows(std::string_view source, unsigned rows, bool topFirst, std::span<uint8_t> out,
+                      std::string* error) {
   const char* kFont = "bitmap";
   const std::vector<Line> lines = SplitLines(source);
   std::array<bool, kBitmapGlyphs> seen{};
-  BitmapFont out{};
+  std::fill(out.begin(), out.end(), uint8_t(0));
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
     if (IsBlank(line.text) || IsComment(line.text)) continue;
@@ -140,19 +145,19 @@ bool CompileBitmapFont(std::string_view source, BitmapFont* font, std::string* e
     const unsigned glyph = unsigned(code) - kFirstBitmapChar;
     if (seen[glyph]) return Fail(error, kFont, line.number, "character " + Hex(unsigned(code)) + " is given twice");
     seen[glyph] = true;
-    // Eight rows from the top down; the glyph stores the bottom row first.
-    for (unsigned row = 0; row < 8; ++row) {
+    for (unsigned row = 0; row < rows; ++row) {
       do ++i;
       while (i < lines.size() && IsComment(lines[i].text));
       if (i >= lines.size())
-        return Fail(error, kFont, line.number, "character " + Hex(unsigned(code)) + " has fewer than 8 rows");
+        return Fail(error, kFont, line.number,
+                    "character " + Hex(unsigned(code)) + " has fewer than " + std::to_string(rows) + " rows");
       const std::string_view r = lines[i].text;
       if (r.size() != 8 || r.find_first_not_of("#.") != std::string_view::npos)
         return Fail(error, kFont, lines[i].number, "a row is 8 characters of '#' and '.'");
       uint8_t bits = 0;
       for (unsigned x = 0; x < 8; ++x)
         if (r[x] == '#') bits = uint8_t(bits | (0x80 >> x));
-      out[glyph * 8 + (7 - row)] = bits;
+      out[glyph * rows + (topFirst ? row : rows - 1 - row)] = bits;
     }
   }
   for (unsigned g = 0; g < kBitmapGlyphs; ++g)
@@ -160,6 +165,21 @@ bool CompileBitmapFont(std::string_view source, BitmapFont* font, std::string* e
       if (error) *error = "bitmap font: character " + Hex(g + kFirstBitmapChar) + " is missing";
       return false;
     }
+  return true;
+}
+
+}  // namespace
+
+bool CompileBitmapFont(std::string_view source, BitmapFont* font, std::string* error) {
+  BitmapFont out{};
+  if (!CompileGlyphRows(source, 8, false, out, error)) return false;
+  *font = out;
+  return true;
+}
+
+bool CompileTallBitmapFont(std::string_view source, TallBitmapFont* font, std::string* error) {
+  TallBitmapFont out{};
+  if (!CompileGlyphRows(source, kTallGlyphRows, true, out, error)) return false;
   *font = out;
   return true;
 }

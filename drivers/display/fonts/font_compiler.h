@@ -21,6 +21,9 @@ namespace hub::display::fonts {
 constexpr unsigned kFirstBitmapChar = 0x20;
 constexpr unsigned kBitmapGlyphs = 96;
 using BitmapFont = std::array<uint8_t, kBitmapGlyphs * 8>;
+// The printer formatters' bitmap font: 10 rows per glyph, the top row first.
+constexpr unsigned kTallGlyphRows = 10;
+using TallBitmapFont = std::array<uint8_t, kBitmapGlyphs * kTallGlyphRows>;
 
 constexpr unsigned kStrokeGlyphs = 128;
 constexpr unsigned kStrokeAlternates = 32;
@@ -48,6 +51,8 @@ StrokeMove DecodeStrokeWord(uint16_t word);
 // Parse a font source; false with a message naming the line on any error
 // (a glyph missing, given twice, malformed or out of range).
 bool CompileBitmapFont(std::string_view source, BitmapFont* font, std::string* error);
+// A source of 10 rows per glyph, from the top down.
+bool CompileTallBitmapFont(std::string_view source, TallBitmapFont* font, std::string* error);
 bool CompileStrokeFont(std::string_view source, StrokeFont* font, std::string* error);
 
 // Writes the two offset tables and the glyph words (identical glyphs share

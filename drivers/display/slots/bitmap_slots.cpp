@@ -1,10 +1,8 @@
 // DrawBitmap: a one-bit bitmap at the current position plus an offset,
 // clipped to the clip window in whole bytes, optionally mirrored or turned
 // first. Bitmaps are never scaled: one bit is one device pixel at any scale.
-#include <cstring>
-#include <vector>
-
 #include "drivers/display/adapters/device_rows.h"
+#include "drivers/display/draw/bitmap_transform.h"
 #include "drivers/display/draw/draw_core.h"
 
 namespace hub::display {
@@ -12,8 +10,6 @@ namespace {
 
 using pc::FarPtr;
 using pc::GateCall;
-
-constexpr uint16_t kWorkHalf = 0x2000;  // oriented bitmaps in the first half, mirrored copies in the second
 
 FarPtr Advance(FarPtr p, unsigned bytes) { return FarPtr(p.seg, uint16_t(p.off + bytes)); }
 
@@ -23,57 +19,10 @@ int MapSigned(const Driver& d, int k) { return k < 0 ? -d.Map(-k) : d.Map(k); }
 // A logical excess as device pixels, rounded up.
 int Cut(long long excess, int scale) { return excess > 0 ? int((excess + scale - 1) / scale) : 0; }
 
-// TransformBitmap: the stored bitmap (lastColumn K, lastRow L, rows of
-// K div 8 + 1 bytes) in orientation code, written into the work buffer;
-// *bitmap becomes the result. False when there is no work buffer, the code is
-// unknown or the result would not fit a half of the buffer.
+// TransformBitmap in the driver's work buffer.
 bool Orient(const Driver& d, FarPtr* bitmap, unsigned K, unsigned L, uint8_t code) {
   const uint16_t work = d.state().workSegment;
-  if (!work || code > 7) return false;
-  const size_t b = K / 8 + 1;
-  const size_t sourceBytes = size_t(L + 1) * b;
-  if (sourceBytes > kWorkHalf) return false;
-  std::vector<uint8_t> source(sourceBytes);
-  pc::CopyFromReal(source.data(), *bitmap, sourceBytes);
-
-  if (code & 4) {
-    // Mirrored top to bottom into the second half first.
-    std::vector<uint8_t> mirrored(sourceBytes);
-    for (size_t i = 0; i <= L; ++i) std::memcpy(&mirrored[i * b], &source[(L - i) * b], b);
-    pc::CopyToReal(FarPtr(work, kWorkHalf), mirrored.data(), sourceBytes);
-    source.swap(mirrored);
-    code = uint8_t((code ^ 2) & 3);
-    if (code == 0) {
-      *bitmap = FarPtr(work, kWorkHalf);
-      return true;
-    }
-  }
-
-  const size_t turnedRow = L / 8 + 1;  // a quarter turn makes rows of the old columns
-  const size_t resultBytes = code == 2 ? sourceBytes : size_t(K + 1) * turnedRow;
-  if (resultBytes > kWorkHalf) return false;
-  std::vector<uint8_t> result(resultBytes, 0);
-  auto pixel = [&](size_t i, size_t j) { return (source[i * b + j / 8] >> (7 - j % 8)) & 1; };
-  auto set = [&](size_t row, size_t column, size_t rowBytes) {
-    result[row * rowBytes + column / 8] |= uint8_t(0x80 >> (column % 8));
-  };
-  for (size_t i = 0; i <= L; ++i)
-    for (size_t j = 0; j <= K; ++j) {
-      switch (code) {
-        case 1:
-          if (pixel(i, j)) set(K - j, i, turnedRow);
-          break;
-        case 3:
-          if (pixel(i, j)) set(j, L - i, turnedRow);
-          break;
-        case 2:
-          if (pixel(L - i, j)) set(i, K - j, b);
-          break;
-      }
-    }
-  pc::CopyToReal(FarPtr(work, 0), result.data(), resultBytes);
-  *bitmap = FarPtr(work, 0);
-  return true;
+  return work && TransformBitmap(FarPtr(work, 0), bitmap, K, L, code);
 }
 
 // rows and bytesPerRow describe the bitmap as drawn, after the orientation.

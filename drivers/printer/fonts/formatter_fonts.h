@@ -1,0 +1,18 @@
+// The printer formatters' two fonts, compiled from their readable sources
+// (bitmap_font.txt, 8 x 10 glyphs with the overbar row on top, and
+// stroke_font.txt, the stroke format of the display drivers) into an image.
+#pragma once
+#include <cstdint>
+#include <span>
+
+namespace hub::printer {
+
+extern const char kBitmapFontSource[];
+extern const char kStrokeFontSource[];
+
+// Writes the bitmap font at kFormatterBitmapFont and the stroke font at
+// kFormatterStrokeFont of a formatter image; a bad source ends the program
+// with a message.
+void WriteFormatterFonts(std::span<uint8_t> image);
+
+}  // namespace hub::printer
