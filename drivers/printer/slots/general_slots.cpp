@@ -1,11 +1,11 @@
 // PRNFMT's drawing slots: lines, dashed and bus lines, ovals, wide lines,
 // bitmaps, texts and rectangles into the band. The slots it shares with
 // PLOTFMT are in band_slots.cpp.
-#include "drivers/printer/slots/general_draw.h"
+#include "drivers/printer/slots/band_draw.h"
 #include "platform/machine/gate_numbers.h"
 #include "platform/machine/gates.h"
 
-namespace hub::printer::general {
+namespace hub::printer::band {
 namespace {
 
 using pc::GateCall;
@@ -195,4 +195,4 @@ HUB_GATE(kSlot0 + 43, ClearRectangleGate)
 HUB_GATE(kSlot0 + 44, FillRectangleGate)
 
 }  // namespace
-}  // namespace hub::printer::general
+}  // namespace hub::printer::band

@@ -1,4 +1,4 @@
-#include "drivers/printer/slots/general_draw.h"
+#include "drivers/printer/slots/band_draw.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,9 +8,10 @@
 #include "drivers/display/draw/line_draw.h"
 #include "drivers/display/draw/midpoint_circle.h"
 #include "drivers/display/fonts/font_compiler.h"
+#include "drivers/printer/slots/plotting_draw.h"
 #include "platform/machine/memory.h"
 
-namespace hub::printer::general {
+namespace hub::printer::band {
 namespace {
 
 using pc::FarPtr;
@@ -117,7 +118,24 @@ void StrokeText(Formatter& f, FarPtr text, int x, int y, int size) {
 }  // namespace
 
 void Plot(Formatter& f, int x, int y) {
-  if (f.state().colour != 0) PlotBand(f, x, y, Ink::Set);
+  const FormatterState& s = f.state();
+  if (s.kind == FormatterKind::Plotting)
+    PlotBand(f, x, y, s.highlight ? Ink::Clear : Ink::Set);
+  else if (s.colour != 0)
+    PlotBand(f, x, y, Ink::Set);
+}
+
+void DiagonalFill(Formatter& f, int x1, int y1, int x2, int y2, int k, bool falling) {
+  const int px = 1, py = falling ? -1 : 1;
+  for (int s = k; s >= 1; --s) {
+    Line(f, x1 + s * px, y1 + s * py, x2 + s * px, y2 + s * py);
+    Line(f, x1 - s * px, y1 - s * py, x2 - s * px, y2 - s * py);
+    // The lines half a step inside, which close the gaps that diagonal
+    // steps leave between neighbouring lines.
+    Line(f, x1 + s * px - px, y1 + s * py, x2 + s * px - px, y2 + s * py);
+    Line(f, x1 - s * px + px, y1 - s * py, x2 - s * px + px, y2 - s * py);
+  }
+  Line(f, x1, y1, x2, y2);
 }
 
 void Line(Formatter& f, int x1, int y1, int x2, int y2, bool dashed) {
@@ -182,6 +200,10 @@ void Oval(Formatter& f, int x, int y, int rx, int ry, bool filled) {
 }
 
 void WideLine(Formatter& f, int x1, int y1, int x2, int y2, int width, int style) {
+  if (f.kind() == FormatterKind::Plotting) {
+    plotting::WideLine(f, x1, y1, x2, y2, width, style);
+    return;
+  }
   const int startX = x1, startY = y1, endX = x2, endY = y2;
   width |= 1;
   if (width == 1) {
@@ -229,15 +251,7 @@ void WideLine(Formatter& f, int x1, int y1, int x2, int y2, int width, int style
           {x2 + k * ax, y2 + k * ay}, {x2 - k * px, y2 - k * py}, {x1 - k * px, y1 - k * py}};
       for (int i = 0; i < 6; ++i) Line(f, p[i].first, p[i].second, p[(i + 1) % 6].first, p[(i + 1) % 6].second);
     } else {
-      for (int s = k; s >= 1; --s) {
-        Line(f, x1 + s * px, y1 + s * py, x2 + s * px, y2 + s * py);
-        Line(f, x1 - s * px, y1 - s * py, x2 - s * px, y2 - s * py);
-        // The lines half a step inside, which close the gaps that diagonal
-        // steps leave between neighbouring lines.
-        Line(f, x1 + s * px - px, y1 + s * py, x2 + s * px - px, y2 + s * py);
-        Line(f, x1 - s * px + px, y1 - s * py, x2 - s * px + px, y2 - s * py);
-      }
-      Line(f, x1, y1, x2, y2);
+      DiagonalFill(f, x1, y1, x2, y2, k, falling);
     }
   }
   if (style == 2 && h >= 2) {
@@ -310,4 +324,4 @@ FarPtr CountedCopy(Formatter& f, uint16_t highestIndex, FarPtr chars) {
   return buffer;
 }
 
-}  // namespace hub::printer::general
+}  // namespace hub::printer::band
