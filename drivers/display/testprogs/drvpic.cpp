@@ -5,6 +5,9 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "drivers/display/testing/scene_file.h"
 
 #include "lib/driver_entry_record.h"
 #include "platform/dos/dos_kernel.h"
@@ -30,23 +33,89 @@ uint16_t Slot(unsigned k, std::initializer_list<uint16_t> args) {
   return r.ax;
 }
 
-// A NUL-terminated text at offset off of the data area, passed as a character array.
-void Text(unsigned slot, uint16_t off, const char* s, std::initializer_list<uint16_t> rest) {
-  size_t n = std::strlen(s);
-  CopyToReal(FarPtr(gData, off), s, n + 1);
-  uint16_t args[8] = {uint16_t(n), gData, off};
-  unsigned i = 3;
-  for (uint16_t v : rest) args[i++] = v;
-  Regs r;
-  FarCall(FarPtr(gTable.seg, Peek16(gTable + int(2 * slot))), r, args, i);
-}
+// The scenes of the picture: every slot family once.
+constexpr char kSceneBeforeGrid[] = R"(
+; areas: fill, clear, invert, XOR mode
+8 1
+44 10 10 60 40
+43 20 20 30 30
+45 40 15 70 35
+48
+8 9
+44 50 30 90 50
+47
+; lines: solid, relative, dashed, bus, point list, dot grid
+8 2
+28 100 10 220 60
+29 -40 30
+8 3
+23 100 100 220 100
+8 4
+19 100 110 220 140
+8 5
+27 5 {F0 00 0A 00 02 00 00 00 04 00 00 00 00 00 04 00 06 00 06 00}
+11 240 30 300 70
+25 10
+)";
+constexpr char kSceneAfterGrid[] = R"(
+; ovals, arcs, wide lines
+8 6
+21 350 50 30 20 0
+8 7
+21 420 50 20 20 1
+8 10
+17 500 50 540 50 500 10 30 5
+8 11
+41 20 200 120 230 7 0
+41 20 250 120 280 7 1
+41 20 300 120 330 7 2
+; text: bitmap font, sized stroke text, counted text, sized counted text
+8 15
+33 "HUB 0123 abc" 200 200
+8 14
+35 "AB" 200 230 3
+37 #"Counted" 200 280
+39 #"xy" 300 280 2
+; bitmaps in each orientation
+8 13
+30 20 350
+32 {F0 80 80 E0 80 80 80 00} 8 1 0 0 7 7 0
+30 36 350
+32 {F0 80 80 E0 80 80 80 00} 8 1 0 0 7 7 1
+30 52 350
+32 {F0 80 80 E0 80 80 80 00} 8 1 0 0 7 7 2
+30 68 350
+32 {F0 80 80 E0 80 80 80 00} 8 1 0 0 7 7 3
+30 84 350
+32 {F0 80 80 E0 80 80 80 00} 8 1 0 0 7 7 4
+30 100 350
+32 {F0 80 80 E0 80 80 80 00} 8 1 0 0 7 7 5
+30 116 350
+32 {F0 80 80 E0 80 80 80 00} 8 1 0 0 7 7 6
+30 132 350
+32 {F0 80 80 E0 80 80 80 00} 8 1 0 0 7 7 7
+; saved area: paint over an area and put it back
+49 10 10 60 40
+8 12
+44 10 10 60 40
+50
+; pointer: the arrow sprite
+14 0 0
+13 1 300 340
+)";
 
-// A counted text (length byte first) at offset off.
-FarPtr Counted(uint16_t off, const char* s) {
-  size_t n = std::strlen(s);
-  Poke8(FarPtr(gData, off), uint8_t(n));
-  CopyToReal(FarPtr(gData, uint16_t(off + 1)), s, n);
-  return FarPtr(gData, off);
+// Replays a scene through the driver's slot table, its texts and bytes in
+// the data area from 100h.
+bool Replay(const char* text) {
+  hub::display::testing::Scene scene;
+  std::string error;
+  if (!hub::display::testing::ParseScene(text, &scene, &error)) return false;
+  return hub::display::testing::ReplayScene(scene, FarPtr(gData, 0x100), 0x600,
+                                            [](unsigned k, const std::vector<uint16_t>& words) {
+                                              Regs r;
+                                              FarCall(FarPtr(gTable.seg, Peek16(gTable + int(2 * k))), r,
+                                                      words.data(), unsigned(words.size()));
+                                            });
 }
 
 uint16_t Dos(uint16_t ax, uint16_t bx = 0) {
@@ -88,67 +157,10 @@ int HubMain(int, char**) {
   Slot(12, {0, 0});
   Slot(47, {});
 
-  // Areas: fill, clear, invert, XOR mode.
-  Slot(8, {1});
-  Slot(44, {10, 10, 60, 40});
-  Slot(43, {20, 20, 30, 30});
-  Slot(45, {40, 15, 70, 35});
-  Slot(48, {});
-  Slot(8, {9});
-  Slot(44, {50, 30, 90, 50});
-  Slot(47, {});
-  // Lines: solid, dashed, bus, relative, point list, dot grid.
-  Slot(8, {2});
-  Slot(28, {100, 10, 220, 60});
-  Slot(29, {uint16_t(-40), 30});
-  Slot(8, {3});
-  Slot(23, {100, 100, 220, 100});
-  Slot(8, {4});
-  Slot(19, {100, 110, 220, 140});
-  Slot(8, {5});
-  const uint16_t pts = 0x100;
-  const int16_t list[] = {240, 10, 2, 0, 4, 0, 0, 4, 6, 6};
-  CopyToReal(FarPtr(gData, pts), list, sizeof list);
-  Slot(27, {5, gData, pts});
-  Slot(11, {240, 30, 300, 70});
-  Slot(25, {10});
+  // The picture, in two scenes around the clip window the dot grid narrows.
+  if (!Replay(kSceneBeforeGrid)) return 4;
   Slot(11, {0, 0, maxX, maxY});
-  // Ovals, arcs, wide lines.
-  Slot(8, {6});
-  Slot(21, {350, 50, 30, 20, 0});
-  Slot(8, {7});
-  Slot(21, {420, 50, 20, 20, 1});
-  Slot(8, {10});
-  Slot(17, {500, 50, 540, 50, 500, 10, 30, 5});
-  Slot(8, {11});
-  Slot(41, {20, 200, 120, 230, 7, 0});
-  Slot(41, {20, 250, 120, 280, 7, 1});
-  Slot(41, {20, 300, 120, 330, 7, 2});
-  // Text: bitmap font, sized stroke text, counted text.
-  Slot(8, {15});
-  Text(33, 0x200, "HUB 0123 abc", {200, 200});
-  Slot(8, {14});
-  Text(35, 0x240, "AB", {200, 230, 3});
-  FarPtr counted = Counted(0x280, "Counted");
-  Slot(37, {counted.seg, counted.off, 200, 280});
-  FarPtr sized = Counted(0x2A0, "xy");
-  Slot(39, {sized.seg, sized.off, 300, 280, 2});
-  // Bitmaps in each orientation.
-  Slot(8, {13});
-  const uint8_t bits[8] = {0xF0, 0x80, 0x80, 0xE0, 0x80, 0x80, 0x80, 0x00};
-  CopyToReal(FarPtr(gData, 0x300), bits, sizeof bits);
-  for (uint16_t o = 0; o < 8; ++o) {
-    Slot(30, {uint16_t(20 + 16 * o), 350});
-    Slot(32, {gData, 0x300, 8, 1, 0, 0, 7, 7, o});
-  }
-  // Saved area: paint over an area and put it back.
-  Slot(49, {10, 10, 60, 40});
-  Slot(8, {12});
-  Slot(44, {10, 10, 60, 40});
-  Slot(50, {});
-  // Pointer: the arrow sprite.
-  Slot(14, {0, 0});
-  Slot(13, {1, 300, 340});
+  if (!Replay(kSceneAfterGrid)) return 4;
 
   Regs key;
   key.ax = 0x0000;
