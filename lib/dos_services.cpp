@@ -528,7 +528,8 @@ void MouseMotion(int16_t& dx, int16_t& dy) {
   r.ax = 0x000B;
   hub::pc::Int(0x33, r);
   dx = int16_t(dx + int16_t(r.cx));
-  dy = gState.mouseReverseY ? int16_t(dy + int16_t(r.dx)) : int16_t(dy - int16_t(r.dx));
+  // Down on the mouse (a positive vertical count) moves the pointer down, unless reversed.
+  dy = gState.mouseReverseY ? int16_t(dy - int16_t(r.dx)) : int16_t(dy + int16_t(r.dx));
 }
 
 void StartCountdown(uint16_t ticks) {
