@@ -118,8 +118,13 @@ enum GateNumber : uint16_t {
   kGateLauncherTestDrawLine = kGateLauncherBase + 0xF3,
   kGateLauncherTestDrawCountedText = kGateLauncherBase + 0xF4,
   kGateLauncherTestClearRectangle = kGateLauncherBase + 0xF5,
-  // UI toolkit and programs: 0700h-0FFFh.
+  // UI toolkit: 0700h-07FFh.
   kGateUiBase = 0x0700,
+  kGateUiBreakHandler = kGateUiBase + 0,        // INT 23h: the keyboard module's Ctrl-Break flag
+  kGateUiPrintScreenHandler = kGateUiBase + 1,  // INT 05h: the keyboard module's Print Screen flag
+  kGateUiTestBase = kGateUiBase + 0xF0,         // 07F0h-07FFh: the toolkit's own tests
+  // Programs: 0800h-0FFFh.
+  kGateProgramBase = 0x0800,
   kGateCount = 0x1000,
 };
 
