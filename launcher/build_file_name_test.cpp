@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/test_support.h"
+#include "launcher/testing/resident_rig.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/scratch.h"
 

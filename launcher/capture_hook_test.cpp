@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "launcher/test_support.h"
-#include "launcher/testprogs/test_driver.h"
+#include "launcher/testing/resident_rig.h"
+#include "launcher/testing/test_driver_rig.h"
 #include "launcher/vectors.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/input/input_queue.h"

@@ -4,7 +4,7 @@
 
 #include "launcher/dos_calls.h"
 #include "launcher/ems_setup.h"
-#include "launcher/test_support.h"
+#include "launcher/testing/resident_rig.h"
 #include "platform/machine/memory.h"
 
 namespace hub::launcher {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "launcher/test_support.h"
+#include "launcher/testing/resident_rig.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 

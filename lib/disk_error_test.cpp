@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "lib/dos_services.h"
+#include "lib/testing/text_rig.h"
 #include "platform/dos/dos_critical.h"
 #include "platform/dos/dos_diskette.h"
 #include "platform/dos/dos_process.h"
 #include "platform/dos/dos_state.h"
-#include "lib/text_test_machine.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/scratch.h"
 

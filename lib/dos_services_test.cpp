@@ -8,7 +8,7 @@
 #include <string>
 
 #include "lib/exits.h"
-#include "lib/testprogs/core_harness.h"
+#include "lib/testing/core_rig.h"
 #include "platform/dos/dos_diskette.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_state.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "lib/driver_loader.h"
-#include "lib/testprogs/hubif_fakes.h"
-#include "lib/testprogs/hubif_test_machine.h"
+#include "lib/testing/hubif_fakes_rig.h"
+#include "lib/testing/hubif_rig.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "lib/hub_interface.h"
-#include "lib/testprogs/hubif_fakes.h"
+#include "lib/testing/hubif_fakes_rig.h"
 #include "platform/dos/dos_memory.h"
-#include "platform/dos/test_machine.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/testing/machine_rig.h"
 
 namespace hub::lib {
 namespace {

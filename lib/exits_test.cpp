@@ -9,7 +9,7 @@
 #include "lib/dos_services.h"
 #include "lib/heaps.h"
 #include "lib/redirection.h"
-#include "lib/testprogs/core_harness.h"
+#include "lib/testing/core_rig.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/machine.h"

@@ -7,7 +7,7 @@
 
 #include "lib/dos_services.h"
 #include "lib/exits.h"
-#include "lib/testprogs/core_harness.h"
+#include "lib/testing/core_rig.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/memory.h"
 

@@ -7,7 +7,7 @@
 #include "lib/dos_services.h"
 #include "lib/driver_interface.h"
 #include "lib/driver_loader.h"
-#include "lib/environment.h"
+#include "lib/environment_settings.h"
 #include "lib/exits.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "lib/driver_interface.h"
-#include "lib/testprogs/hubif_fakes.h"
-#include "lib/testprogs/hubif_test_machine.h"
+#include "lib/testing/hubif_fakes_rig.h"
+#include "lib/testing/hubif_rig.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"

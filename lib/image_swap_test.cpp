@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "lib/hub_interface.h"
-#include "lib/testprogs/hubif_fakes.h"
-#include "lib/testprogs/hubif_test_machine.h"
+#include "lib/testing/hubif_fakes_rig.h"
+#include "lib/testing/hubif_rig.h"
 #include "platform/dos/dos_diskette.h"
 #include "platform/ems/ems.h"
 #include "platform/machine/memory.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "lib/dos_services.h"
-#include "lib/environment.h"
+#include "lib/environment_settings.h"
 #include "platform/dos/dos_kernel.h"
 
 namespace hub::lib {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "lib/dos_services.h"
-#include "lib/environment.h"
+#include "lib/environment_settings.h"
+#include "lib/testing/text_rig.h"
 #include "platform/dos/dos_process.h"
-#include "lib/text_test_machine.h"
 
 namespace hub::lib {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/text_test_machine.h"
+#include "lib/testing/text_rig.h"
 #include "platform/dos/dos_state.h"
 
 namespace hub::lib {

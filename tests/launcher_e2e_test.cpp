@@ -9,7 +9,7 @@
 #include <regex>
 #include <sstream>
 
-#include "launcher/testprogs/test_driver.h"
+#include "launcher/testing/test_driver_rig.h"
 #include "tests/e2e_support.h"
 
 namespace hub::e2e {

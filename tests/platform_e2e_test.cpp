@@ -65,8 +65,9 @@ TEST(Runner, BadOptionsMissingFoldersAndUnstartablePrograms) {
       {{"--bogus", "C:\\X.EXE"}, "unknown option --bogus"},
       {{"--mount", "C:=/nonexistent/folder", "C:\\X.EXE"}, "no such folder"},
       {{"--mount", "D:=" + t.c(), "D:\\X.EXE"}, "drive C: must be mounted"},
-      {{"--mount", "C:=" + t.c(), "C:\\MISSING.EXE"}, "cannot start C:\\MISSING.EXE (DOS error 2)"},
-      {{"--mount", "C:=" + t.c(), "C:\\NOTES.TXT"}, "cannot start C:\\NOTES.TXT (DOS error 11)"},
+      {{"--mount", "C:=" + t.c(), "C:\\MISSING.EXE"}, "cannot start C:\\MISSING.EXE: file not found (DOS error 2)"},
+      {{"--mount", "C:=" + t.c(), "C:\\NO\\X.EXE"}, "cannot start C:\\NO\\X.EXE: path not found (DOS error 3)"},
+      {{"--mount", "C:=" + t.c(), "C:\\NOTES.TXT"}, "cannot start C:\\NOTES.TXT: invalid format (DOS error 11)"},
   };
   for (const Case& c : cases) {
     RunResult r = RunHubpc(c.args);

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "launcher/shared_area.h"
-#include "launcher/testprogs/test_driver.h"
+#include "launcher/testing/test_driver_rig.h"
 #include "lib/dos_services.h"
 #include "lib/hub_interface.h"
 #include "lib/image_swap.h"

@@ -15,8 +15,8 @@ hub_unit_test(lib_core_test
     ${CMAKE_CURRENT_SOURCE_DIR}/dos_services_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/exits_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/heaps_test.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/testprogs/core_harness.cpp
-    ${CMAKE_SOURCE_DIR}/platform/dos/test_machine.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/testing/core_rig.cpp
+    ${CMAKE_SOURCE_DIR}/platform/testing/machine_rig.cpp
   LIBS hub_lib)
 target_compile_definitions(lib_core_test PRIVATE
   PCTEST_BINARY="$<TARGET_FILE:pctest>"

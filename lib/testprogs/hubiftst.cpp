@@ -16,12 +16,12 @@
 #include <cstring>
 #include <string>
 
-#include "lib/driver_interface.h"
 #include "lib/dos_services.h"
+#include "lib/driver_interface.h"
 #include "lib/exits.h"
 #include "lib/hub_interface.h"
 #include "lib/image_swap.h"
-#include "lib/testprogs/hubif_fakes.h"
+#include "lib/testing/hubif_fakes_rig.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
 #include "platform/machine/gates.h"

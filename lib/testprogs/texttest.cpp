@@ -12,7 +12,7 @@
 
 #include "lib/disk_error.h"
 #include "lib/dos_services.h"
-#include "lib/environment.h"
+#include "lib/environment_settings.h"
 #include "lib/exits.h"
 #include "lib/redirection.h"
 #include "platform/dos/dos_kernel.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/dos/dos_diskette.h"
+#include "platform/dos/dos_error_text.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
 #include "platform/input/input_queue.h"
@@ -82,7 +83,7 @@ int RunPrivateMachine(int argc, char** argv, const char* dosName) {
   uint16_t word = 0;
   uint16_t err = dos::ExecHostProgram(self, std::string("C:\\") + dosName, tail, &word);
   if (err) {
-    std::fprintf(stderr, "%s: cannot start (DOS error %u)\n", dosName, err);
+    std::fprintf(stderr, "%s: cannot start: %s\n", dosName, dos::DescribeDosError(err).c_str());
     return 125;
   }
   return word & 0xFF;

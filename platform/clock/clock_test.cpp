@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "platform/clock/calendar.h"
-#include "platform/dos/test_machine.h"
 #include "platform/input/safe_point.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
+#include "platform/testing/machine_rig.h"
 
 namespace hub::pc::clock {
 namespace {

@@ -10,7 +10,7 @@ target_sources(hub_platform PRIVATE
 
 hub_unit_test(platform_input_test
   SOURCES input/key_names_test.cpp input/keyboard_test.cpp input/mouse_test.cpp
-          input/dos_console_io_test.cpp dos/test_machine.cpp
+          input/dos_console_io_test.cpp testing/machine_rig.cpp
   LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,hub_platform>")
 target_compile_definitions(platform_input_test PRIVATE PCTEST_BINARY="$<TARGET_FILE:pctest>")
 add_dependencies(platform_input_test pctest)

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "platform/command/command_line.h"
+#include "platform/command/command_syntax.h"
 #include "platform/command/dir_command.h"
 #include "platform/command/dos_calls.h"
 #include "platform/command/file_commands.h"
-#include "platform/command/shell.h"
+#include "platform/command/interpreter.h"
 #include "platform/command/text_util.h"
 #include "platform/dos/dos_state.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/command/shell_fixture.h"
+#include "platform/testing/interpreter_rig.h"
 
 namespace hub::pc::command {
 namespace {

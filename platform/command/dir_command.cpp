@@ -5,7 +5,7 @@
 #include "platform/command/builtins.h"
 #include "platform/command/dir_format.h"
 #include "platform/command/dos_calls.h"
-#include "platform/command/file_names.h"
+#include "platform/command/path_text.h"
 #include "platform/command/text_util.h"
 
 namespace hub::pc::command {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/command/file_names.h"
+#include "platform/command/path_text.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"

@@ -2,7 +2,7 @@
 // opened or created, the standard handle saved with 45h and replaced with 46h,
 // and put back when the command is done.
 #pragma once
-#include "platform/command/command_line.h"
+#include "platform/command/command_syntax.h"
 
 namespace hub::pc::command {
 

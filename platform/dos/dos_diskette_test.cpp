@@ -6,9 +6,9 @@
 
 #include "platform/dos/dos_diskette.h"
 #include "platform/dos/dos_kernel.h"
-#include "platform/dos/dos_test_calls.h"
-#include "platform/dos/test_machine.h"
 #include "platform/machine/memory.h"
+#include "platform/testing/dos_call_rig.h"
+#include "platform/testing/machine_rig.h"
 
 namespace hub::pc::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "platform/dos/dos_process.h"
-#include "platform/dos/test_machine.h"
+#include "platform/testing/machine_rig.h"
 
 extern char** environ;
 

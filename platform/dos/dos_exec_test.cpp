@@ -10,8 +10,8 @@
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_process.h"
 #include "platform/dos/dos_state.h"
-#include "platform/dos/test_machine.h"
 #include "platform/machine/scratch.h"
+#include "platform/testing/machine_rig.h"
 
 namespace hub::pc::dos {
 namespace {

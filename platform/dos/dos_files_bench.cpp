@@ -11,8 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/dos/dos_kernel.h"
-#include "platform/dos/test_machine.h"
 #include "platform/machine/memory.h"
+#include "platform/testing/machine_rig.h"
 
 namespace hub::pc::testing {
 namespace {

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos_kernel.h"
-#include "platform/dos/dos_test_calls.h"
 #include "platform/dos/file_time.h"
-#include "platform/dos/test_machine.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/testing/dos_call_rig.h"
+#include "platform/testing/machine_rig.h"
 
 namespace hub::pc::testing {
 namespace {

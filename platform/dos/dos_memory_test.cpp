@@ -4,8 +4,8 @@
 
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_state.h"
-#include "platform/dos/test_machine.h"
 #include "platform/machine/memory.h"
+#include "platform/testing/machine_rig.h"
 
 namespace hub::pc::dos {
 namespace {

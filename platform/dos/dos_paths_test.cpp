@@ -9,8 +9,8 @@
 
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_paths.h"
-#include "platform/dos/dos_test_calls.h"
-#include "platform/dos/test_machine.h"
+#include "platform/testing/dos_call_rig.h"
+#include "platform/testing/machine_rig.h"
 
 namespace hub::pc::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos_kernel.h"
-#include "platform/dos/test_machine.h"
 #include "platform/machine/memory.h"
+#include "platform/testing/machine_rig.h"
 
 namespace hub::pc::dos {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/test_machine.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/testing/machine_rig.h"
 
 namespace hub::pc::ems {
 namespace {

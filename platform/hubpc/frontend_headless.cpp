@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/dos/dos_diskette.h"
@@ -36,7 +37,15 @@ bool TakeSnapshot(const std::string& path, std::string* error) {
   return WritePng(path, frame.width, frame.height, frame.rgb, error);
 }
 
-bool RunScript(const std::vector<ScriptStep>& steps, const std::atomic<bool>& done, std::string* error) {
+bool TakeNumberedSnapshot(const std::string& dir, std::string* path, std::string* error) {
+  if (!ReserveNumberedSnapshot(dir, path, error)) return false;
+  if (TakeSnapshot(*path, error)) return true;
+  std::remove(path->c_str());
+  return false;
+}
+
+bool RunScript(const std::vector<ScriptStep>& steps, const std::atomic<bool>& done, const std::string& snapshotDir,
+               std::string* error) {
   input::BeginScript();
   uint8_t buttons = 0;
   auto fail = [&](const ScriptStep& s, const std::string& m) {
@@ -91,8 +100,9 @@ bool RunScript(const std::vector<ScriptStep>& steps, const std::atomic<bool>& do
         dos::EjectDiskette(s.drive);
         break;
       case StepKind::Snapshot: {
-        std::string why;
-        if (!TakeSnapshot(s.text, &why)) return fail(s, why);
+        std::string why, path;
+        if (s.text.empty() ? !TakeNumberedSnapshot(snapshotDir, &path, &why) : !TakeSnapshot(s.text, &why))
+          return fail(s, why);
         break;
       }
       case StepKind::Quit:

@@ -65,7 +65,8 @@ void SendText(const char* utf8) {
 
 }  // namespace
 
-bool RunWindow(const std::atomic<bool>& programDone, std::atomic<bool>& closed, std::string* error) {
+bool RunWindow(const std::atomic<bool>& programDone, std::atomic<bool>& closed, const std::string& snapshotDir,
+               std::string* error) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -84,7 +85,9 @@ bool RunWindow(const std::atomic<bool>& programDone, std::atomic<bool>& closed, 
   SDL_Texture* tex = nullptr;
   int texW = 0, texH = 0;
   uint8_t buttons = 0;
-  int snapshots = 0;
+  // The title names a snapshot just saved until this tick.
+  constexpr Uint32 kTitleNoteMs = 4000;
+  Uint32 titleNoteUntil = 0;
   video::Frame frame;
   while (!programDone) {
     SDL_Event e;
@@ -95,8 +98,12 @@ bool RunWindow(const std::atomic<bool>& programDone, std::atomic<bool>& closed, 
           break;
         case SDL_KEYDOWN:
           if ((e.key.keysym.mod & KMOD_CTRL) && (e.key.keysym.mod & KMOD_ALT) && e.key.keysym.sym == SDLK_p) {
-            std::string why;
-            TakeSnapshot("hubpc-snapshot-" + std::to_string(++snapshots) + ".png", &why);
+            std::string path, why;
+            std::string note = TakeNumberedSnapshot(snapshotDir, &path, &why)
+                                   ? "saved " + path.substr(path.find_last_of('/') + 1)
+                                   : "no snapshot: " + why;
+            SDL_SetWindowTitle(win, ("HUB - " + note).c_str());
+            titleNoteUntil = SDL_GetTicks() + kTitleNoteMs;
           } else {
             SendKey(e.key);
           }
@@ -119,6 +126,10 @@ bool RunWindow(const std::atomic<bool>& programDone, std::atomic<bool>& closed, 
       }
     }
     if (closed) break;
+    if (titleNoteUntil && SDL_TICKS_PASSED(SDL_GetTicks(), titleNoteUntil)) {
+      SDL_SetWindowTitle(win, "HUB");
+      titleNoteUntil = 0;
+    }
     video::RenderMachineFrame(frame);
     if (frame.width > 0 && frame.height > 0) {
       if (!tex || texW != frame.width || texH != frame.height) {

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "platform/dos/dos_diskette.h"
+#include "platform/dos/dos_error_text.h"
 #include "platform/dos/dos_process.h"
 #include "platform/ems/ems.h"
 #include "platform/hubpc/frontend.h"
+#include "platform/hubpc/help.h"
 #include "platform/hubpc/options.h"
 #include "platform/hubpc/script.h"
 #include "platform/input/input_queue.h"
@@ -52,6 +54,10 @@ int main(int argc, char** argv) {
   o.boot.config.startTime = int64_t(time(nullptr));
   std::string error;
   if (!runner::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &o, &error)) return Refuse(error);
+  if (o.help || o.version) {
+    std::fputs(o.help ? runner::HelpText().c_str() : (runner::VersionText() + "\n").c_str(), stdout);
+    return 0;
+  }
 
   // The runner's read-only drive Z: holds the command interpreter.
   const std::string zdrive = HUBPC_ZDRIVE;
@@ -79,6 +85,8 @@ int main(int argc, char** argv) {
     if (!runner::ParseScript(text.str(), &steps, &error)) return Refuse(o.script + ": " + error);
     o.headless = true;
   }
+  // A headless run shows the console on standard output unless a log takes it.
+  if (o.headless && o.boot.consoleLog.empty()) o.boot.consoleLogFd = STDOUT_FILENO;
   // Headless runs use the virtual clock; a window follows real time.
   o.boot.config.virtualClock = o.headless;
   if (!BootMachine(o.boot, &error)) return Refuse(error);
@@ -103,11 +111,12 @@ int main(int argc, char** argv) {
   });
   bool scriptOk = true;
   if (!steps.empty()) {
-    scriptOk = runner::RunScript(steps, done, &error);
+    scriptOk = runner::RunScript(steps, done, o.snapshotDir, &error);
   } else if (!o.headless) {
     std::atomic<bool> closed{false};
-    if (!runner::RunWindow(done, closed, &error)) {
+    if (!runner::RunWindow(done, closed, o.snapshotDir, &error)) {
       std::fprintf(stderr, "hubpc: %s; running headless\n", error.c_str());
+      if (o.boot.consoleLog.empty()) std::atomic_ref(Machine::Header().consoleLogFd).store(STDOUT_FILENO);
       input::FinishInput();
     } else if (closed) {
       input::FinishInput();
@@ -115,7 +124,7 @@ int main(int argc, char** argv) {
     }
   }
   program.join();
-  if (err) return Refuse("cannot start " + o.program + " (DOS error " + std::to_string(err) + ")");
+  if (err) return Refuse("cannot start " + o.program + ": " + dos::DescribeDosError(err));
   if (!scriptOk) return Refuse(error);
   return word & 0xFF;
 }

@@ -1,5 +1,7 @@
 #include "platform/hubpc/options.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -28,6 +30,7 @@ struct Parser {
   RunnerOptions* o;
   std::string* error;
   int depth = 0;
+  bool located = false;  // the error already names its option file and line
 
   bool Fail(const std::string& m) {
     *error = m;
@@ -114,18 +117,23 @@ struct Parser {
     } else if (name == "--script") {
       if (!need()) return false;
       o->script = v;
+    } else if (name == "--snapshot-dir") {
+      if (!need()) return false;
+      o->snapshotDir = v;
     } else {
-      return Fail("unknown option " + name);
+      return Fail("unknown option " + name + " (hubpc --help lists the options)");
     }
     return true;
   }
 
   bool ConfigFile(const std::string& path) {
     if (++depth > 8) return Fail("--config files nest too deeply: " + path);
+    struct stat st{};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail("option file " + path + " is a folder");
     std::ifstream f(path);
     if (!f) return Fail("cannot read option file " + path);
     std::string line;
-    while (std::getline(f, line)) {
+    for (int number = 1; std::getline(f, line); ++number) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       size_t a = line.find_first_not_of(" \t");
       if (a == std::string::npos || line[a] == '#') continue;
@@ -145,8 +153,11 @@ struct Parser {
             *v = value;
             given = false;
             return true;
-          }))
+          })) {
+        if (!located) *error = path + " line " + std::to_string(number) + ": " + *error;
+        located = true;
         return false;
+      }
     }
     --depth;
     return true;
@@ -175,11 +186,37 @@ bool ParseDate(const std::string& t, int64_t* seconds) {
   return true;
 }
 
-bool ParseOptions(const std::vector<std::string>& argv, RunnerOptions* out, std::string* error) {
+namespace {
+
+// Control characters from a file or the command line never reach the terminal.
+std::string Printable(const std::string& s) {
+  std::string out;
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7F) {
+      out += ch;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+bool ParseArguments(const std::vector<std::string>& argv, RunnerOptions* out, std::string* error) {
   Parser p{out, error};
   size_t i = 0;
   for (; i < argv.size(); ++i) {
     const std::string& a = argv[i];
+    if (a == "--help" || a == "-h") {
+      out->help = true;
+      return true;
+    }
+    if (a == "--version") {
+      out->version = true;
+      return true;
+    }
     if (a == "--") {
       ++i;
       break;
@@ -205,11 +242,21 @@ bool ParseOptions(const std::vector<std::string>& argv, RunnerOptions* out, std:
       return false;
   }
   if (i >= argv.size()) {
-    *error = "no PROGRAM given (usage: hubpc [OPTIONS] [--] PROGRAM [ARGUMENT...])";
+    *error = "no PROGRAM given (usage: hubpc [OPTIONS] [--] PROGRAM [ARGUMENT...]; hubpc --help lists the options)";
     return false;
   }
   out->program = argv[i++];
   for (; i < argv.size(); ++i) out->args.push_back(argv[i]);
+  return true;
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& argv, RunnerOptions* out, std::string* error) {
+  if (!ParseArguments(argv, out, error)) {
+    *error = Printable(*error);
+    return false;
+  }
   return true;
 }
 

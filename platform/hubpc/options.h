@@ -17,9 +17,14 @@ struct RunnerOptions {
   int emsFailFunction = -1;      // --ems-fail AH:STATUS: that EMS function fails once
   int emsFailStatus = 0;
   std::vector<ScriptStep> floppies; // --floppy: diskettes in A: and B: at start (DiskInsert or DiskEject)
+  std::string snapshotDir;       // where the snapshot key saves ("": the current folder)
+  bool help = false;             // --help or -h: print the usage, run nothing
+  bool version = false;          // --version: print the version, run nothing
 };
 
-// Parses the runner's arguments (and --config files). False with a one-line message.
+// Parses the runner's arguments (and --config files). False with a one-line
+// message that names the option file and line of an error found in one, and
+// shows control characters as \xHH. --help, -h and --version end the parse.
 bool ParseOptions(const std::vector<std::string>& argv, RunnerOptions* out, std::string* error);
 
 // Parses "YYYY-MM-DD[THH:MM:SS]" as local time; false when malformed.

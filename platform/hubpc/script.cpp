@@ -125,9 +125,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>* steps, std::s
         return fail("disk A: insert DIR[,KB[,ro]] or disk A: eject");
       }
     } else if (verb == "snapshot") {
-      if (w.size() != 2) return fail("snapshot needs one file name");
+      if (w.size() > 2) return fail("snapshot takes at most one file name");
       st.kind = StepKind::Snapshot;
-      st.text = w[1];
+      if (w.size() == 2) st.text = w[1];
     } else if (verb == "quit") {
       if (w.size() != 1) return fail("quit takes nothing");
       st.kind = StepKind::Quit;

@@ -6,6 +6,7 @@
 //   wait                     until the program asks for input (a key or mouse poll with nothing queued)
 //   disk A: insert DIR[,KB[,ro]]   / disk A: eject
 //   snapshot FILE            PNG of the screen; FILE ending in .raw: raw 4-bit pixel values
+//   snapshot                 as the snapshot key: the next numbered PNG in the --snapshot-dir folder
 //   quit                     end the input: a program that waits for more is ended
 #pragma once
 #include <string>
@@ -19,7 +20,7 @@ struct ScriptStep {
   StepKind kind;
   int line = 0;
   std::vector<std::string> keys;  // Key
-  std::string text;               // Text; Snapshot file; DiskInsert folder
+  std::string text;               // Text; Snapshot file ("": numbered, as the snapshot key); DiskInsert folder
   int dx = 0, dy = 0;             // MouseMove
   int button = 0;                 // 0 left, 1 right
   char drive = 0;                 // Disk*

@@ -17,10 +17,11 @@ TEST(Script, ParsesEveryStep) {
                           "disk A: insert /tmp/d,720,ro\n"
                           "disk b: eject\n"
                           "snapshot out.png\n"
+                          "snapshot\n"
                           "quit\n",
                           &s, &err))
       << err;
-  ASSERT_EQ(s.size(), 9u);
+  ASSERT_EQ(s.size(), 10u);
   EXPECT_EQ(s[0].keys, (std::vector<std::string>{"Enter", "Shift-F1"}));
   EXPECT_EQ(s[1].text, "say \"hi\"");
   EXPECT_EQ(s[2].dx, -5);
@@ -34,7 +35,9 @@ TEST(Script, ParsesEveryStep) {
   EXPECT_EQ(s[6].kind, StepKind::DiskEject);
   EXPECT_EQ(s[6].drive, 'B');
   EXPECT_EQ(s[7].text, "out.png");
-  EXPECT_EQ(s[8].line, 10);
+  EXPECT_EQ(s[8].kind, StepKind::Snapshot);
+  EXPECT_EQ(s[8].text, "");
+  EXPECT_EQ(s[9].line, 11);
 }
 
 TEST(Script, ReportsTheLineOfABadStep) {
@@ -49,6 +52,7 @@ TEST(Script, ReportsTheLineOfABadStep) {
       {"mouse click middle\n", "left or right"},
       {"disk C: eject\n", "disk A: or B:"},
       {"disk A: insert /d,100\n", "disk insert DIR"},
+      {"snapshot a.png b.png\n", "at most one file name"},
       {"jump\n", "unknown step jump"},
   };
   for (const Case& c : cases) {

@@ -1,9 +1,14 @@
 #include "platform/hubpc/snapshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -84,6 +89,56 @@ bool ReadRaw(const std::string& path, int* width, int* height, std::vector<uint8
     return false;
   }
   return true;
+}
+
+namespace {
+
+constexpr char kPrefix[] = "snapshot-";
+constexpr char kSuffix[] = ".png";
+
+// The number of a name of the form snapshot-N.png, or 0.
+unsigned long SnapshotNumber(const std::string& name) {
+  const size_t prefix = sizeof kPrefix - 1, suffix = sizeof kSuffix - 1;
+  if (name.size() <= prefix + suffix || name.compare(0, prefix, kPrefix) != 0 ||
+      name.compare(name.size() - suffix, suffix, kSuffix) != 0)
+    return 0;
+  const std::string digits = name.substr(prefix, name.size() - prefix - suffix);
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoul(digits);
+}
+
+}  // namespace
+
+bool ReserveNumberedSnapshot(const std::string& dir, std::string* path, std::string* error) {
+  namespace fs = std::filesystem;
+  const fs::path folder = dir.empty() ? fs::path(".") : fs::path(dir);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  unsigned long highest = 0;
+  fs::directory_iterator it(folder, ec);
+  if (ec) {
+    *error = "cannot list the snapshot folder " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  for (const fs::directory_entry& e : it) highest = std::max(highest, SnapshotNumber(e.path().filename().string()));
+  // A name taken between the listing and the create moves on to the next.
+  for (unsigned long n = highest + 1; n < highest + 1000; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%04lu%s", kPrefix, n, kSuffix);
+    const std::string candidate = (folder / name).string();
+    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      *path = candidate;
+      return true;
+    }
+    if (errno != EEXIST) {
+      *error = "cannot create " + candidate + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  *error = "no free snapshot name in " + folder.string();
+  return false;
 }
 
 }  // namespace hub::pc::runner

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock/clock.h"
-#include "platform/input/input_test_rig.h"
 #include "platform/input/keyboard.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/testing/input_rig.h"
 
 namespace hub::pc::input {
 namespace {

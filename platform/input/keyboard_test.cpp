@@ -7,8 +7,8 @@
 
 #include "platform/dos/dos_state.h"
 #include "platform/input/dos_console_io.h"
-#include "platform/input/input_test_rig.h"
 #include "platform/machine/memory.h"
+#include "platform/testing/input_rig.h"
 
 namespace hub::pc::input {
 namespace {

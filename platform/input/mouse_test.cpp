@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input/input_test_rig.h"
 #include "platform/machine/memory.h"
+#include "platform/testing/input_rig.h"
 
 namespace hub::pc::input {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/video_rig.h"
 #include "platform/video/renderer.h"
-#include "platform/video/video_test_rig.h"
 
 namespace hub::pc::video {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "platform/testing/video_rig.h"
 #include "platform/video/font.h"
-#include "platform/video/video_test_rig.h"
 
 namespace hub::pc::video {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "drivers/display/image_builder.h"
-#include "drivers/display/template_patch.h"
+#include "drivers/display/image/image_builder.h"
+#include "drivers/display/image/template_patch.h"
 
 namespace {
 

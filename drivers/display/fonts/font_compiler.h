@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "drivers/display/image_layout.h"
+#include "drivers/display/image/image_layout.h"
 
 namespace hub::display::fonts {
 

@@ -1,0 +1,89 @@
+#include "launcher/testing/test_driver_rig.h"
+
+#include <cstring>
+
+#include "platform/machine/gates.h"
+#include "platform/machine/memory.h"
+
+namespace hub::launcher::testing {
+
+using pc::FarPtr;
+using pc::GateCall;
+
+namespace {
+
+void Trace(uint16_t cs, const std::string& line) {
+  const FarPtr count(cs, kTraceCountOffset);
+  const uint16_t used = pc::Peek16(count);
+  if (used + line.size() + 1 > kTraceSize) return;
+  pc::CopyToReal(FarPtr(cs, uint16_t(kTraceOffset + used)), line.data(), line.size());
+  pc::Poke8(FarPtr(cs, uint16_t(kTraceOffset + used + line.size())), '\n');
+  pc::Poke16(count, uint16_t(used + line.size() + 1));
+}
+
+std::string Coordinates(const GateCall& c, unsigned first, unsigned n) {
+  std::string s;
+  for (unsigned i = 0; i < n; ++i) s += " " + std::to_string(int16_t(c.Arg(first + i)));
+  return s;
+}
+
+void EntryGate(GateCall& c) {
+  const FarPtr record = c.FarArg(0);
+  const uint16_t magic = pc::Peek16(record + 6);
+  if (magic == 0xA55A || magic == 0xA55B) pc::Poke16(record + 8, kTestDriverColours);
+  pc::Poke16(record, 13);
+  pc::Poke16(record + 2, kSlotTableOffset);
+  pc::Poke16(record + 4, c.cs);
+  pc::Poke16(FarPtr(c.cs, kTraceCountOffset), 0);
+  c.regs.ax = uint16_t(kTestDriverImageSize / 16 + 2);
+  c.RetAll();
+}
+
+void GetScreenSizeGate(GateCall& c) {
+  pc::Poke16(c.FarArg(0), uint16_t(kScreenMaxX));
+  pc::Poke16(c.FarArg(2), uint16_t(kScreenMaxY));
+  Trace(c.cs, "S");
+  c.RetAll();
+}
+
+void SetColorGate(GateCall& c) {
+  Trace(c.cs, "K" + Coordinates(c, 0, 1));
+  c.RetAll();
+}
+
+void DrawLineGate(GateCall& c) {
+  Trace(c.cs, "L" + Coordinates(c, 0, 4));
+  c.RetAll();
+}
+
+void DrawCountedTextGate(GateCall& c) {
+  const FarPtr text = c.FarArg(0);
+  const uint8_t n = pc::Peek8(text);
+  std::string chars(n, ' ');
+  pc::CopyFromReal(chars.data(), text + 1, n);
+  Trace(c.cs, "T" + Coordinates(c, 2, 2) + " " + chars);
+  c.RetAll();
+}
+
+void ClearRectangleGate(GateCall& c) {
+  Trace(c.cs, "C" + Coordinates(c, 0, 4));
+  c.RetAll();
+}
+
+}  // namespace
+
+HUB_GATE(pc::kGateLauncherTestDriverEntry, EntryGate)
+HUB_GATE(pc::kGateLauncherTestGetScreenSize, GetScreenSizeGate)
+HUB_GATE(pc::kGateLauncherTestSetColor, SetColorGate)
+HUB_GATE(pc::kGateLauncherTestDrawLine, DrawLineGate)
+HUB_GATE(pc::kGateLauncherTestDrawCountedText, DrawCountedTextGate)
+HUB_GATE(pc::kGateLauncherTestClearRectangle, ClearRectangleGate)
+
+std::string ReadTrace(uint16_t codeSegment) {
+  const uint16_t n = pc::Peek16(FarPtr(codeSegment, kTraceCountOffset));
+  std::string s(n, ' ');
+  pc::CopyFromReal(s.data(), FarPtr(codeSegment, kTraceOffset), n);
+  return s;
+}
+
+}  // namespace hub::launcher::testing

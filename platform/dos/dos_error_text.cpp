@@ -1,0 +1,68 @@
+#include "platform/dos/dos_error_text.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace hub::pc::dos {
+namespace {
+
+struct ErrorText {
+  uint16_t code;
+  const char* text;
+};
+
+// MS-DOS's extended error codes, sorted by code.
+constexpr ErrorText kTexts[] = {
+    {0x01, "invalid function"},
+    {0x02, "file not found"},
+    {0x03, "path not found"},
+    {0x04, "too many open files"},
+    {0x05, "access denied"},
+    {0x06, "invalid handle"},
+    {0x07, "memory control blocks destroyed"},
+    {0x08, "insufficient memory"},
+    {0x09, "invalid memory block address"},
+    {0x0A, "invalid environment"},
+    {0x0B, "invalid format"},
+    {0x0C, "invalid access code"},
+    {0x0D, "invalid data"},
+    {0x0F, "invalid drive"},
+    {0x10, "attempt to remove the current directory"},
+    {0x11, "not the same device"},
+    {0x12, "no more files"},
+    {0x13, "disk is write-protected"},
+    {0x14, "unknown unit"},
+    {0x15, "drive not ready"},
+    {0x16, "unknown command"},
+    {0x17, "data error (CRC)"},
+    {0x18, "bad request structure length"},
+    {0x19, "seek error"},
+    {0x1A, "unknown media type"},
+    {0x1B, "sector not found"},
+    {0x1C, "printer out of paper"},
+    {0x1D, "write fault"},
+    {0x1E, "read fault"},
+    {0x1F, "general failure"},
+    {0x20, "sharing violation"},
+    {0x21, "lock violation"},
+    {0x22, "invalid disk change"},
+    {0x50, "file exists"},
+    {0x52, "cannot make directory entry"},
+    {0x53, "fail on INT 24h"},
+};
+
+}  // namespace
+
+const char* DosErrorText(uint16_t code) {
+  auto it = std::lower_bound(std::begin(kTexts), std::end(kTexts), code,
+                             [](const ErrorText& e, uint16_t c) { return e.code < c; });
+  return it != std::end(kTexts) && it->code == code ? it->text : nullptr;
+}
+
+std::string DescribeDosError(uint16_t code) {
+  std::string number = "DOS error " + std::to_string(code);
+  const char* text = DosErrorText(code);
+  return text ? text + (" (" + number + ")") : number;
+}
+
+}  // namespace hub::pc::dos

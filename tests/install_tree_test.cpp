@@ -1,0 +1,33 @@
+// The installation tree the main job copies to the user's data folder holds
+// the default installation and the built programs and drivers, and nothing of
+// the build's own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> FilesUnder(const fs::path& root) {
+  std::set<std::string> files;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
+    if (!e.is_directory()) files.insert(fs::relative(e.path(), root).generic_string());
+  return files;
+}
+
+TEST(InstallTree, HoldsTheInstallationAndTheBuiltProgramsOnly) {
+  std::set<std::string> sources = FilesUnder(HUB_DIST_SOURCE_DIR);
+  sources.erase("CMakeLists.txt");
+  std::set<std::string> tree = FilesUnder(HUB_DIST_DIR);
+  for (const std::string& f : sources) EXPECT_TRUE(tree.count(f)) << f << " is missing";
+  for (const std::string& f : tree) {
+    const bool built = f.rfind("HUB/EXE/", 0) == 0 || f.rfind("HUB/DRV/", 0) == 0;
+    EXPECT_TRUE(sources.count(f) || built) << f << " is no part of the installation";
+  }
+  EXPECT_TRUE(tree.count("HUB/EXE/DRELM.EXE"));
+}
+
+}  // namespace
