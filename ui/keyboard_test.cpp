@@ -14,12 +14,12 @@
 #include "platform/machine/memory.h"
 #include "ui/input_handlers.h"
 #include "ui/macros.h"
-#include "ui/testing/ui_test_machine.h"
+#include "ui/testing/ui_rig.h"
 
 namespace hub::ui {
 namespace {
 
-using testing::UiTestMachine;
+using testing::UiRig;
 
 int gPrintScreens = 0;
 void CountPrintScreen() { ++gPrintScreens; }
@@ -30,11 +30,11 @@ void RecordRecalculation(bool h, bool v) { gRecalculations.push_back({h, v}); }
 class Keyboard : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine_ = std::make_unique<UiTestMachine>();
+    machine_ = std::make_unique<UiRig>();
     gPrintScreens = 0;
     gRecalculations.clear();
   }
-  std::unique_ptr<UiTestMachine> machine_;
+  std::unique_ptr<UiRig> machine_;
 };
 
 TEST_F(Keyboard, APollMergesKeysButtonsAndMotionInItsOrder) {
@@ -57,26 +57,26 @@ TEST_F(Keyboard, APollMergesKeysButtonsAndMotionInItsOrder) {
   };
   for (const Case& c : cases) {
     for (const Step& step : c.steps) {
-      UiTestMachine::Type(step.typed);
-      for (uint8_t b : step.buttons) UiTestMachine::MouseButtons(b);
-      if (step.motionDown) UiTestMachine::MouseMotion(0, step.motionDown);
+      UiRig::Type(step.typed);
+      for (uint8_t b : step.buttons) UiRig::MouseButtons(b);
+      if (step.motionDown) UiRig::MouseMotion(0, step.motionDown);
       EXPECT_EQ(GetKey(), step.want) << c.what;
     }
   }
 }
 
 TEST_F(Keyboard, ExtendedKeysControlCharactersAndBraces) {
-  UiTestMachine::Keys({"F1", "Ctrl-a", "Tab", "Shift-Tab", "Ctrl-Left"});
+  UiRig::Keys({"F1", "Ctrl-a", "Tab", "Shift-Tab", "Ctrl-Left"});
   for (KeyCode want : std::vector<KeyCode>{kKeyF1, 257, kKeyTab, kKeyBacktab, 404}) EXPECT_EQ(GetKey(), want);
   // Braces typed in a dialog are dropped; in text input they are characters.
-  UiTestMachine::Type("{x}y");
+  UiRig::Type("{x}y");
   EXPECT_EQ(GetKey(), 'x');
   EXPECT_EQ(GetKey(), 'y');
   InputFlags.literalBraces = true;
-  UiTestMachine::Type("{}");
+  UiRig::Type("{}");
   EXPECT_EQ(GetKey(), '{');
   EXPECT_EQ(GetKey(), '}');
-  UiTestMachine::Type("q");
+  UiRig::Type("q");
   EXPECT_EQ(GetKeyUpper(), 'Q');
 }
 
@@ -98,7 +98,7 @@ TEST_F(Keyboard, PointerMotionKeyFollowsTheLargerAxisByThresholds) {
     InputFlags.verticalMotionReversed = c.reversed;
     ResetInputState();
     PointerState.motionThreshold = c.threshold;
-    UiTestMachine::MouseMotion(c.dx, c.dy);
+    UiRig::MouseMotion(c.dx, c.dy);
     lib::KeyReady();  // a safe point takes the motion in
     for (KeyCode want : c.want) EXPECT_EQ(PointerMotionKey(), want) << c.dx << "," << c.dy;
   }
@@ -148,7 +148,7 @@ TEST_F(Keyboard, OneArrowKeyFollowsTheMouseWhileItMoves) {
   PointerState.pointerX = 100;
   PointerState.pointerY = 100;
   PointerState.motionThreshold = 2;
-  UiTestMachine::MouseMotion(0, 6);
+  UiRig::MouseMotion(0, 6);
   lib::KeyReady();
   EXPECT_TRUE(MovePointerByKey(kKeyDown));
   EXPECT_EQ(PointerState.pointerY, 140);  // the key and three motion steps
@@ -166,14 +166,14 @@ TEST_F(Keyboard, AtTheWorldCornerThePendingMotionIsDiscarded) {
 }
 
 TEST_F(Keyboard, MacroBreakPausesUntilEnter) {
-  const uint32_t beeps = UiTestMachine::Beeps();
-  UiTestMachine::Keys({"Ctrl-Home", "Tab", "F1", "x", "Enter", "Tab"});
+  const uint32_t beeps = UiRig::Beeps();
+  UiRig::Keys({"Ctrl-Home", "Tab", "F1", "x", "Enter", "Tab"});
   EXPECT_EQ(GetKey(), 'x');  // Tab and F1 beep and are dropped
   EXPECT_TRUE(InputFlags.playbackPaused);
   EXPECT_EQ(GetKey(), kKeyEnter);
   EXPECT_FALSE(InputFlags.playbackPaused);
   EXPECT_EQ(GetKey(), kKeyTab);
-  EXPECT_EQ(UiTestMachine::Beeps(), beeps + 3);
+  EXPECT_EQ(UiRig::Beeps(), beeps + 3);
 }
 
 int gLoopRuns = 0;
@@ -197,12 +197,12 @@ TEST_F(Keyboard, InterruptKeysReturnToTheResumePoint) {
   for (const Case& c : cases) {
     gLoopRuns = 0;
     gLoopKeys.clear();
-    UiTestMachine::Keys({"a", c.key, "b", "Esc"});
-    const uint32_t beeps = UiTestMachine::Beeps();
+    UiRig::Keys({"a", c.key, "b", "Esc"});
+    const uint32_t beeps = UiRig::Beeps();
     lib::RunAtResumePoint(KeyLoopTwice);
     EXPECT_EQ(gLoopRuns, 2) << c.what;  // abandoned once, then ended by ESC
     EXPECT_EQ(gLoopKeys, c.want) << c.what;
-    EXPECT_EQ(UiTestMachine::Beeps(), beeps + 1) << c.what;
+    EXPECT_EQ(UiRig::Beeps(), beeps + 1) << c.what;
     EXPECT_FALSE(BreakSeen()) << c.what;
   }
 }
@@ -214,7 +214,7 @@ TEST_F(Keyboard, CtrlBreakWhileWaitingTakesEffectWithoutAFurtherKey) {
   std::thread frontEnd([] {
     const uint32_t polls = pc::input::InputPolls();
     while (pc::input::InputPolls() < polls + 50) std::this_thread::yield();
-    UiTestMachine::Keys({"Ctrl-Break"});
+    UiRig::Keys({"Ctrl-Break"});
   });
   lib::RunAtResumePoint([] {
     if (++gLoopRuns > 1) return;
@@ -227,18 +227,18 @@ TEST_F(Keyboard, CtrlBreakWhileWaitingTakesEffectWithoutAFurtherKey) {
 }
 
 TEST_F(Keyboard, WithoutAResumePointAnInterruptKeyEnds255) {
-  UiTestMachine::Keys({"Ctrl-End"});
+  UiRig::Keys({"Ctrl-End"});
   EXPECT_EXIT(GetKey(), ::testing::ExitedWithCode(255), "");
 }
 
 TEST_F(Keyboard, PrintScreenIsSwallowedAndCalledAtEveryPollUntilAReset) {
   lib::ApplProcVars.PrintScreen = CountPrintScreen;
-  UiTestMachine::Keys({"PrtSc", "a", "b"});
+  UiRig::Keys({"PrtSc", "a", "b"});
   EXPECT_EQ(GetKey(), 'a');
   EXPECT_EQ(GetKey(), 'b');
   EXPECT_EQ(gPrintScreens, 2);
   ResetInputState();
-  UiTestMachine::Type("c");
+  UiRig::Type("c");
   EXPECT_EQ(GetKey(), 'c');
   EXPECT_EQ(gPrintScreens, 2);
 
@@ -256,12 +256,12 @@ TEST_F(Keyboard, PrintScreenIsSwallowedAndCalledAtEveryPollUntilAReset) {
 TEST_F(Keyboard, TimedWaitsRunOnTheCountdown) {
   WaitTicks(5, false);
   EXPECT_EQ(lib::CountdownValue(), 0);
-  const uint32_t beeps = UiTestMachine::Beeps();
+  const uint32_t beeps = UiRig::Beeps();
   BeepOrWait(true);
-  EXPECT_EQ(UiTestMachine::Beeps(), beeps + 1);
+  EXPECT_EQ(UiRig::Beeps(), beeps + 1);
   InputFlags.beep = false;
   BeepOrWait(true);
-  EXPECT_EQ(UiTestMachine::Beeps(), beeps + 1);
+  EXPECT_EQ(UiRig::Beeps(), beeps + 1);
 }
 
 }  // namespace

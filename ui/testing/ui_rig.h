@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/test_machine.h"
+#include "platform/testing/machine_rig.h"
 #include "platform/machine/farptr.h"
 
 namespace hub::ui::testing {
 
-class UiTestMachine : public pc::testing::TestMachine {
+class UiRig : public pc::testing::TestMachine {
  public:
-  explicit UiTestMachine(pc::MachineConfig config = {});
+  explicit UiRig(pc::MachineConfig config = {});
   // Puts back what the process-wide modules hooked in this machine.
-  ~UiTestMachine();
+  ~UiRig();
 
   // Bytes of the data area behind the toolkit's areas, for a test's texts
   // and objects; Put* bump-allocate from it.

@@ -1,4 +1,4 @@
-#include "ui/testing/ui_test_machine.h"
+#include "ui/testing/ui_rig.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,7 +49,7 @@ void NoPrintScreen() {}
 
 }  // namespace
 
-UiTestMachine::UiTestMachine(pc::MachineConfig config) : TestMachine({}, config) {
+UiRig::UiRig(pc::MachineConfig config) : TestMachine({}, config) {
   WriteFile("DRV/VIDSETUP.DRV", DriverFile("VIDSETUP.DRV"));
   dataSeg_ = AllocateParagraphs(kDataBytes / 16);
   std::memset(pc::RealAt(pc::FarPtr(dataSeg_, 0), kDataBytes), 0, kDataBytes);
@@ -101,40 +101,40 @@ UiTestMachine::UiTestMachine(pc::MachineConfig config) : TestMachine({}, config)
   pc::input::FinishInput();
 }
 
-UiTestMachine::~UiTestMachine() {
+UiRig::~UiRig() {
   UnhookKeyboard();
   lib::StopCountdown();
 }
 
-pc::FarPtr UiTestMachine::Data(uint16_t bytes) {
+pc::FarPtr UiRig::Data(uint16_t bytes) {
   if (uint32_t(dataUsed_) + bytes > kDataBytes) throw std::runtime_error("test data area full");
   const pc::FarPtr at(dataSeg_, dataUsed_);
   dataUsed_ = uint16_t(dataUsed_ + bytes);
   return at;
 }
 
-pc::FarPtr UiTestMachine::PutCounted(std::string_view text, uint16_t capacity) {
+pc::FarPtr UiRig::PutCounted(std::string_view text, uint16_t capacity) {
   const pc::FarPtr at = Data(uint16_t(std::max<size_t>(capacity, text.size()) + 1));
   pc::Poke8(at, uint8_t(text.size()));
   pc::CopyToReal(at + 1, text.data(), text.size());
   return at;
 }
 
-void UiTestMachine::Keys(std::initializer_list<const char*> names) {
+void UiRig::Keys(std::initializer_list<const char*> names) {
   for (const char* n : names) {
     std::optional<pc::input::KeyStroke> k = pc::input::KeyFromName(n);
     if (!k || !pc::input::PushKey(*k)) throw std::runtime_error(std::string("no key ") + n);
   }
 }
 
-void UiTestMachine::Type(const std::string& text) {
+void UiRig::Type(const std::string& text) {
   for (char c : text) pc::input::PushKey(*pc::input::KeyFromChar(uint8_t(c)));
 }
 
-void UiTestMachine::MouseMotion(int dx, int dy) { pc::input::PushMouseMotion(int16_t(dx), int16_t(dy)); }
-void UiTestMachine::MouseButtons(uint8_t buttons) { pc::input::PushMouseButtons(buttons); }
+void UiRig::MouseMotion(int dx, int dy) { pc::input::PushMouseMotion(int16_t(dx), int16_t(dy)); }
+void UiRig::MouseButtons(uint8_t buttons) { pc::input::PushMouseButtons(buttons); }
 
-uint8_t UiTestMachine::Pixel(int x, int y) {
+uint8_t UiRig::Pixel(int x, int y) {
   const unsigned bit = 7 - (x & 7);
   const uint8_t* planes = pc::Machine::Planes() + size_t(y * 80 + x / 8) * 4;
   uint8_t v = 0;
@@ -142,13 +142,13 @@ uint8_t UiTestMachine::Pixel(int x, int y) {
   return v;
 }
 
-std::vector<uint8_t> UiTestMachine::Area(int x1, int y1, int x2, int y2) {
+std::vector<uint8_t> UiRig::Area(int x1, int y1, int x2, int y2) {
   std::vector<uint8_t> v;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x) v.push_back(Pixel(x, y));
   return v;
 }
 
-uint32_t UiTestMachine::Beeps() { return pc::video::MachineAdapter().beeps; }
+uint32_t UiRig::Beeps() { return pc::video::MachineAdapter().beeps; }
 
 }  // namespace hub::ui::testing
