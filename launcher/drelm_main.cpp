@@ -5,7 +5,7 @@
 #include "launcher/startup.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("DRELM.EXE", hub::launcher::kDrelmDataSize)
+HUBPC_PROGRAM(hub::launcher::kDrelmDataSize)
 HUBPC_VERSION_MARKER("V4.10   09-19-1991")
 
 int HubMain(int, char**) { hub::launcher::RunLauncher(hub::pc::ProgramPsp(), hub::pc::ProgramData().seg); }

@@ -688,15 +688,16 @@ TEST(Mouse, DetectionAndReadings) {
 }
 
 // An INT 1Ch handler that counts the ticks chained to it.
+constexpr uint16_t kGateCountTick = pc::kGateLibTestBase + 0;
 int gChainedTicks = 0;
 void CountTick(pc::GateCall&) { ++gChainedTicks; }
-HUB_GATE(pc::kGateLibCoreTest, CountTick)
+HUB_GATE(kGateCountTick, CountTick)
 
 class CountdownTest : public ::testing::Test {
  protected:
   void SetUp() override {
     original_ = pc::GetVector(0x1C);
-    pc::WriteGate(counter_.ptr(), pc::kGateLibCoreTest);
+    pc::WriteGate(counter_.ptr(), kGateCountTick);
     pc::SetVector(0x1C, counter_.ptr());
     gChainedTicks = 0;
   }

@@ -18,9 +18,9 @@ struct TestSlot {
   uint16_t gate;
 };
 constexpr TestSlot kTestSlots[] = {
-    {6, pc::kGateLauncherTestGetScreenSize},   {8, pc::kGateLauncherTestSetColor},
-    {28, pc::kGateLauncherTestDrawLine},       {37, pc::kGateLauncherTestDrawCountedText},
-    {43, pc::kGateLauncherTestClearRectangle},
+    {6, kGateTestGetScreenSize},   {8, kGateTestSetColor},
+    {28, kGateTestDrawLine},       {37, kGateTestDrawCountedText},
+    {43, kGateTestClearRectangle},
 };
 
 // Argument bytes each of slots 0-51 removes.
@@ -64,7 +64,7 @@ std::string TestDriverImage() {
     }
   }
   for (unsigned slot = 0; slot < 52; ++slot) put16(kSlotTableOffset + 2 * slot, stub[kArgumentBytes[slot] / 2]);
-  putGate(kEntryOffset, pc::kGateLauncherTestDriverEntry);
+  putGate(kEntryOffset, kGateTestDriverEntry);
   for (unsigned i = 0; i < sizeof kTestSlots / sizeof kTestSlots[0]; ++i) {
     const uint16_t off = uint16_t(kSlotGatesOffset + 4 * i);
     putGate(off, kTestSlots[i].gate);

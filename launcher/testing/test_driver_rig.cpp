@@ -72,12 +72,12 @@ void ClearRectangleGate(GateCall& c) {
 
 }  // namespace
 
-HUB_GATE(pc::kGateLauncherTestDriverEntry, EntryGate)
-HUB_GATE(pc::kGateLauncherTestGetScreenSize, GetScreenSizeGate)
-HUB_GATE(pc::kGateLauncherTestSetColor, SetColorGate)
-HUB_GATE(pc::kGateLauncherTestDrawLine, DrawLineGate)
-HUB_GATE(pc::kGateLauncherTestDrawCountedText, DrawCountedTextGate)
-HUB_GATE(pc::kGateLauncherTestClearRectangle, ClearRectangleGate)
+HUB_GATE(kGateTestDriverEntry, EntryGate)
+HUB_GATE(kGateTestGetScreenSize, GetScreenSizeGate)
+HUB_GATE(kGateTestSetColor, SetColorGate)
+HUB_GATE(kGateTestDrawLine, DrawLineGate)
+HUB_GATE(kGateTestDrawCountedText, DrawCountedTextGate)
+HUB_GATE(kGateTestClearRectangle, ClearRectangleGate)
 
 std::string ReadTrace(uint16_t codeSegment) {
   const uint16_t n = pc::Peek16(FarPtr(codeSegment, kTraceCountOffset));

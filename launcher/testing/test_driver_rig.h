@@ -7,7 +7,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/machine/gate_numbers.h"
+
 namespace hub::launcher::testing {
+
+// The stand-in's gates, in the launcher's test range.
+constexpr uint16_t kGateTestDriverEntry = pc::kGateLauncherTestBase + 0;
+constexpr uint16_t kGateTestGetScreenSize = pc::kGateLauncherTestBase + 1;
+constexpr uint16_t kGateTestSetColor = pc::kGateLauncherTestBase + 2;
+constexpr uint16_t kGateTestDrawLine = pc::kGateLauncherTestBase + 3;
+constexpr uint16_t kGateTestDrawCountedText = pc::kGateLauncherTestBase + 4;
+constexpr uint16_t kGateTestClearRectangle = pc::kGateLauncherTestBase + 5;
 
 constexpr uint16_t kTraceCountOffset = 0x0100;  // word: bytes in the trace
 constexpr uint16_t kTraceOffset = 0x0102;

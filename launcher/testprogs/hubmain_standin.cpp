@@ -41,7 +41,7 @@
 
 // Large enough that the image takes two full 16 KB pieces and a rest.
 constexpr uint32_t kStandInData = 40000;
-HUBPC_PROGRAM("HUBMAIN.EXE", kStandInData)
+HUBPC_PROGRAM(kStandInData)
 
 using namespace hub::pc;
 using hub::launcher::AreaAt;

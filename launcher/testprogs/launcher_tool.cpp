@@ -30,7 +30,7 @@
 #include "platform/machine/scratch.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("LTOOL.EXE", 2048)
+HUBPC_PROGRAM(2048)
 
 using namespace hub::pc;
 

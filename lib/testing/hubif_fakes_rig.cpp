@@ -54,7 +54,7 @@ void FakeSlot(GateCall& c) {
   c.regs.ax = uint16_t(kFakeSlotResult + slot);
   c.RetAll();
 }
-HUB_GATE(hub::pc::kGateLibTestDriverSlot, FakeSlot)
+HUB_GATE(kGateFakeDriverSlot, FakeSlot)
 
 // The image entry: fills the DriverEntryRecord as a display driver (or, with
 // 57 slots, a formatter) does.
@@ -72,7 +72,7 @@ void FakeEntry(GateCall& c) {
   c.regs.ax = Peek16(FarPtr(c.cs, kFakeEntryParagraphs));
   c.RetAll();
 }
-HUB_GATE(hub::pc::kGateLibTestDriverEntry, FakeEntry)
+HUB_GATE(kGateFakeDriverEntry, FakeEntry)
 
 void FakeDeviceEntry(GateCall& c) {
   const uint16_t log = Peek16(FarPtr(c.cs, kDeviceLogSegment));
@@ -82,7 +82,7 @@ void FakeDeviceEntry(GateCall& c) {
   Poke16(FarPtr(log, kLogDeviceEs), c.regs.es);
   c.RetAll();
 }
-HUB_GATE(hub::pc::kGateLibTestDevice, FakeDeviceEntry)
+HUB_GATE(kGateFakeDevice, FakeDeviceEntry)
 
 // The launcher's BuildFileName: DS:SI name, ES:DI directory prefix.
 void FakeBuildFileName(GateCall& c) {
@@ -94,7 +94,7 @@ void FakeBuildFileName(GateCall& c) {
   hub::pc::PokeString(FarPtr(c.cs, kResidentResult), path);
   c.RetAll();
 }
-HUB_GATE(hub::pc::kGateLibTestBuildFileName, FakeBuildFileName)
+HUB_GATE(kGateFakeBuildFileName, FakeBuildFileName)
 
 void Print(const std::string& line) {
   const std::string text = line + "\r\n";
@@ -255,7 +255,7 @@ void FakeChain(GateCall& c) {
   }
   c.RetAll();
 }
-HUB_GATE(hub::pc::kGateLibTestChain, FakeChain)
+HUB_GATE(kGateFakeChain, FakeChain)
 
 }  // namespace
 
@@ -270,9 +270,9 @@ std::vector<uint8_t> FakeDriverImage(unsigned slots, uint16_t logSegment, uint16
   Put16(b, kFakeEntryParagraphs, paragraphs);
   for (unsigned k = 0; k < slots; ++k) {
     Put16(b, kFakeTableOffset + 2 * k, uint16_t(kFakeSlotGates + 4 * k));
-    PutGate(b, kFakeSlotGates + 4 * k, hub::pc::kGateLibTestDriverSlot);
+    PutGate(b, kFakeSlotGates + 4 * k, kGateFakeDriverSlot);
   }
-  PutGate(b, entry, hub::pc::kGateLibTestDriverEntry);
+  PutGate(b, entry, kGateFakeDriverEntry);
   return b;
 }
 
@@ -309,7 +309,7 @@ void PlaceFakeDevice(uint16_t segment, unsigned entries, uint16_t logSegment) {
     const uint16_t gate = uint16_t(kDeviceGates + 4 * k);
     b[3 * k] = 0xE9;
     Put16(b, 3 * k + 1, uint16_t(gate - (3 * k + 3)));
-    PutGate(b, gate, hub::pc::kGateLibTestDevice);
+    PutGate(b, gate, kGateFakeDevice);
   }
   hub::pc::CopyToReal(FarPtr(segment, 0), b.data(), b.size());
 }
@@ -347,8 +347,8 @@ void FillFakeArea(FarPtr area, uint16_t residentSegment, const FakeLauncherSetup
 
   const FarPtr resident(residentSegment, 0);
   std::memset(hub::pc::RealAt(resident, kResidentParagraphs * 16), 0, kResidentParagraphs * 16);
-  hub::pc::WriteGate(resident + kResidentChainGate, hub::pc::kGateLibTestChain);
-  hub::pc::WriteGate(resident + kResidentBuildGate, hub::pc::kGateLibTestBuildFileName);
+  hub::pc::WriteGate(resident + kResidentChainGate, kGateFakeChain);
+  hub::pc::WriteGate(resident + kResidentBuildGate, kGateFakeBuildFileName);
   Poke16(resident + kResidentAreaSegment, area.seg);
 }
 

@@ -11,8 +11,16 @@
 #include <vector>
 
 #include "platform/machine/farptr.h"
+#include "platform/machine/gate_numbers.h"
 
 namespace hub::lib::testing {
+
+// The fakes' gates, in the library's test range (+0 is the core tests' tick counter).
+constexpr uint16_t kGateFakeDriverSlot = pc::kGateLibTestBase + 1;   // every slot of the fake image
+constexpr uint16_t kGateFakeDriverEntry = pc::kGateLibTestBase + 2;
+constexpr uint16_t kGateFakeChain = pc::kGateLibTestBase + 3;
+constexpr uint16_t kGateFakeBuildFileName = pc::kGateLibTestBase + 4;
+constexpr uint16_t kGateFakeDevice = pc::kGateLibTestBase + 5;      // every entry of the fake device driver
 
 // Fake driver image, offsets in its code segment.
 constexpr uint16_t kFakeTableOffset = 0x10;   // the slot table; the entry gate follows it directly

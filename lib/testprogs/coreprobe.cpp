@@ -14,7 +14,7 @@
 #include "platform/machine/gates.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("COREPROB.EXE", 256)
+HUBPC_PROGRAM(256)
 
 using namespace hub;
 

@@ -30,7 +30,7 @@
 #include "platform/runtime/program.h"
 
 // 40000 bytes: with the PSP, a block of three EMS pages (two full).
-HUBPC_PROGRAM("HUBIFTST.EXE", 40000)
+HUBPC_PROGRAM(40000)
 
 using namespace hub;
 using lib::DriverSlot;

@@ -21,7 +21,7 @@
 #include "platform/machine/scratch.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("TEXTTEST.EXE", 4096)
+HUBPC_PROGRAM(4096)
 
 using namespace hub;
 

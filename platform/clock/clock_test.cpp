@@ -15,7 +15,7 @@
 namespace hub::pc::clock {
 namespace {
 
-constexpr uint16_t kGateCountTick = kGatePlatformTest + 0;
+constexpr uint16_t kGateCountTick = kGatePlatformTestBase + 0;
 int gTicks = 0;
 void CountTick(GateCall&) { ++gTicks; }
 HUB_GATE(kGateCountTick, CountTick)

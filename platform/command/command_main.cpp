@@ -11,7 +11,7 @@
 #include "platform/dos/dos_process.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("COMMAND.COM", hub::pc::command::kDataAreaSize)
+HUBPC_PROGRAM(hub::pc::command::kDataAreaSize)
 
 int HubMain(int, char**) {
   using namespace hub::pc;

@@ -123,8 +123,9 @@ bool ReserveNumberedSnapshot(const std::string& dir, std::string* path, std::str
   for (const fs::directory_entry& e : it) highest = std::max(highest, SnapshotNumber(e.path().filename().string()));
   // A name taken between the listing and the create moves on to the next.
   for (unsigned long n = highest + 1; n < highest + 1000; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s%04lu%s", kPrefix, n, kSuffix);
+    std::string digits = std::to_string(n);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    const std::string name = kPrefix + digits + kSuffix;
     const std::string candidate = (folder / name).string();
     const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {

@@ -13,9 +13,9 @@
 namespace hub::pc::input {
 namespace {
 
-constexpr uint16_t kGateCountBreak = kGatePlatformTest + 0;
-constexpr uint16_t kGateBreakEnds = kGatePlatformTest + 1;
-constexpr uint16_t kGateCountPrint = kGatePlatformTest + 2;
+constexpr uint16_t kGateCountBreak = kGatePlatformTestBase + 0;
+constexpr uint16_t kGateBreakEnds = kGatePlatformTestBase + 1;
+constexpr uint16_t kGateCountPrint = kGatePlatformTestBase + 2;
 
 int gBreaks = 0;
 int gPrints = 0;

@@ -1,13 +1,31 @@
 // The one table of gate numbers, compiled identically into every program.
 // A gate's code is linked into every program, since a gate may be reached from
 // whichever process is running (a hook, a driver slot, a far entry).
+//
+// The numbers fall into one block per layer, each named by its base and end
+// (one past its last number) and owned by one folder:
+//
+//   0000h-00FFh  platform/   the virtual PC's ROM gates
+//   0100h-01FFh  lib/        the system services library
+//   0200h-05FFh  drivers/    display drivers and printer formatters
+//   0600h-06FFh  launcher/   DRELM's resident part
+//   0700h-07FFh  ui/         the user-interface toolkit
+//   0800h-08FFh  shell/      HUBMAIN
+//   0900h-09FFh  config/     the tool configurators
+//   0A00h-0AFFh  editor/     TYPIST
+//   0B00h-0FFFh  free
+//
+// The last 16 numbers of each block (its TestBase up to its End) belong to
+// that layer's tests. They are no part of this table: each test names its
+// numbers beside the fake or handler that uses them, as TestBase + n.
 #pragma once
 #include <cstdint>
 
 namespace hub::pc {
 
 enum GateNumber : uint16_t {
-  // Platform ROM gates (F000h), one per default interrupt handler.
+  // platform/: the ROM gates (F000h), one per default interrupt handler.
+  kGatePlatformBase = 0x0000,
   kGateNone = 0,
   kGateInt00 = 0x0001,   // divide error (DOS's default)
   kGateInt05 = 0x0002,   // print screen (BIOS)
@@ -27,27 +45,23 @@ enum GateNumber : uint16_t {
   kGateInt11 = 0x0010,   // equipment list
   kGateInt12 = 0x0011,   // memory size
   kGateCommandCriticalError = 0x0012,  // the command interpreter's Abort, Retry, Fail prompt
-  kGatePlatformTest = 0x00F0,  // 00F0h-00FFh: reserved for the platform's own tests
+  kGatePlatformTestBase = 0x00F0,
   kGatePlatformEnd = 0x0100,
 
-  // System services library: 0100h-01FFh.
+  // lib/: the system services library.
   kGateLibBase = 0x0100,
   kGateLibCountdownTick = kGateLibBase + 0,  // INT 1Ch: the DOS services' tick countdown
   kGateLibDivideError = kGateLibBase + 1,    // INT 00h: "Divide by zero", exit code 255
   kGateLibBreakExit = kGateLibBase + 2,      // INT 23h of the start-up code: exit code 255
-  kGateLibCoreTest = kGateLibBase + 31,      // the library core's unit tests
   kGateLibCriticalError = kGateLibBase + 32,  // INT 24h: the keyboard module's critical-error handler
   kGateLibDiskErrorTrap = kGateLibBase + 33,  // INT 24h around diskette work
   kGateLibDriverSlotNotSet = kGateLibBase + 64,     // unbound drawing jump slot: sequence error, exit 255
   kGateLibPrinterDeviceNotSet = kGateLibBase + 65,  // printer device entry before it is set
   kGateLibPlotterDeviceNotSet = kGateLibBase + 66,  // plotter device entry before it is set
-  // 80-95: the driver and HUB interface tests (fake driver, launcher and devices).
-  kGateLibTestDriverSlot = kGateLibBase + 80,
-  kGateLibTestDriverEntry = kGateLibBase + 81,
-  kGateLibTestChain = kGateLibBase + 82,
-  kGateLibTestBuildFileName = kGateLibBase + 83,
-  kGateLibTestDevice = kGateLibBase + 84,
-  // Display drivers and printer formatters: 0200h-05FFh.
+  kGateLibTestBase = 0x01F0,
+  kGateLibEnd = 0x0200,
+
+  // drivers/: display drivers and printer formatters.
   kGateDriverBase = 0x0200,
   // Display drivers: the entry of every display driver image, then one gate
   // per slot 0-51 (kGateDriverSlot0 + slot), the same in every image.
@@ -105,27 +119,47 @@ enum GateNumber : uint16_t {
   kGateDriverSaveScreenArea = kGateDriverBase + 0x041,
   kGateDriverRestoreScreenArea = kGateDriverBase + 0x042,
   kGateDriverReadScreenRows = kGateDriverBase + 0x043,
-  // Launcher: 0600h-06FFh.
+  kGateDriverTestBase = 0x05F0,
+  kGateDriverEnd = 0x0600,
+
+  // launcher/: DRELM's resident part.
   kGateLauncherBase = 0x0600,
   kGateLauncherChain = kGateLauncherBase + 0,          // far entry Chain, in DRELM's resident block
   kGateLauncherBuildFileName = kGateLauncherBase + 1,  // far entry BuildFileName
   kGateLauncherCaptureHook = kGateLauncherBase + 2,    // INT 21h while a captured chain runs
   kGateLauncherIgnoreBreak = kGateLauncherBase + 3,    // INT 23h: DRELM ignores Ctrl-Break
-  // 06F0h-06FFh: the launcher's tests (a stand-in display driver's entry and slots).
-  kGateLauncherTestDriverEntry = kGateLauncherBase + 0xF0,
-  kGateLauncherTestGetScreenSize = kGateLauncherBase + 0xF1,
-  kGateLauncherTestSetColor = kGateLauncherBase + 0xF2,
-  kGateLauncherTestDrawLine = kGateLauncherBase + 0xF3,
-  kGateLauncherTestDrawCountedText = kGateLauncherBase + 0xF4,
-  kGateLauncherTestClearRectangle = kGateLauncherBase + 0xF5,
-  // UI toolkit: 0700h-07FFh.
+  kGateLauncherTestBase = 0x06F0,
+  kGateLauncherEnd = 0x0700,
+
+  // ui/: the user-interface toolkit.
   kGateUiBase = 0x0700,
   kGateUiBreakHandler = kGateUiBase + 0,        // INT 23h: the keyboard module's Ctrl-Break flag
   kGateUiPrintScreenHandler = kGateUiBase + 1,  // INT 05h: the keyboard module's Print Screen flag
-  kGateUiTestBase = kGateUiBase + 0xF0,         // 07F0h-07FFh: the toolkit's own tests
-  // Programs: 0800h-0FFFh.
-  kGateProgramBase = 0x0800,
+  kGateUiTestBase = 0x07F0,
+  kGateUiEnd = 0x0800,
+
+  // shell/: HUBMAIN.
+  kGateShellBase = 0x0800,
+  kGateShellTestBase = 0x08F0,
+  kGateShellEnd = 0x0900,
+
+  // config/: the tool configurators.
+  kGateConfigBase = 0x0900,
+  kGateConfigTestBase = 0x09F0,
+  kGateConfigEnd = 0x0A00,
+
+  // editor/: TYPIST.
+  kGateEditorBase = 0x0A00,
+  kGateEditorTestBase = 0x0AF0,
+  kGateEditorEnd = 0x0B00,
+
   kGateCount = 0x1000,
 };
+
+// Each layer's gates lie below its test range.
+static_assert(kGateCommandCriticalError < kGatePlatformTestBase);
+static_assert(kGateLibPlotterDeviceNotSet < kGateLibTestBase);
+static_assert(kGateDriverReadScreenRows < kGateDriverTestBase);
+static_assert(kGateLauncherIgnoreBreak < kGateLauncherTestBase);
 
 }  // namespace hub::pc

@@ -8,9 +8,9 @@
 namespace hub::pc {
 namespace {
 
-constexpr uint16_t kGateAdd = kGatePlatformTest + 0;
-constexpr uint16_t kGateTakesTwo = kGatePlatformTest + 1;
-constexpr uint16_t kGateCs = kGatePlatformTest + 2;
+constexpr uint16_t kGateAdd = kGatePlatformTestBase + 0;
+constexpr uint16_t kGateTakesTwo = kGatePlatformTestBase + 1;
+constexpr uint16_t kGateCs = kGatePlatformTestBase + 2;
 
 // Adds its two argument words into AX and removes them.
 void AddGate(GateCall& c) {

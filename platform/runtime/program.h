@@ -32,12 +32,13 @@ void SetProgramExitHook(ProgramExitHook hook);
 // The program's own entry: called after start-up; its result is the exit code.
 int HubMain(int argc, char** argv);
 
-// Registers the program: its DOS name and the size of its data area in bytes.
-#define HUBPC_PROGRAM(dosName, dataSize)                                                   \
+// Registers the program: its DOS name, HUBPC_DOS_NAME (which hub_program in
+// cmake/hub.cmake defines), and the size of its data area in bytes.
+#define HUBPC_PROGRAM(dataSize)                                                            \
   extern "C" __attribute__((section(".note.hubpc"), used, aligned(4)))                     \
   const ::hub::pc::ProgramNote hub_program_note = {                                        \
       {6, sizeof(::hub::pc::dos::ProgramNoteDesc), ::hub::pc::dos::kProgramNoteType},      \
-      "HUBPC", {dosName, dataSize}};
+      "HUBPC", {HUBPC_DOS_NAME, dataSize}};
 
 // Places the version marker VERSION="text" early in the program file.
 #define HUBPC_VERSION_MARKER(text)                                                          \

@@ -10,7 +10,7 @@
 namespace hub::pc::testing {
 namespace {
 
-constexpr uint16_t kGateTestCritical = kGatePlatformTest + 9;
+constexpr uint16_t kGateTestCritical = kGatePlatformTestBase + 9;
 
 CriticalScript& Script() {
   static CriticalScript script;

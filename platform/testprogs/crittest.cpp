@@ -10,13 +10,13 @@
 #include "platform/machine/scratch.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("CRITTEST.EXE", 1024)
+HUBPC_PROGRAM(1024)
 
 using namespace hub::pc;
 
 namespace {
 
-constexpr uint16_t kGateTerminateHandler = kGatePlatformTest + 8;
+constexpr uint16_t kGateTerminateHandler = kGatePlatformTestBase + 8;
 
 void TerminateHandler(GateCall& c) { c.regs.set_al(2); }
 HUB_GATE(kGateTerminateHandler, TerminateHandler)

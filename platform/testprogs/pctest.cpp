@@ -26,7 +26,7 @@
 #include "platform/runtime/dos_calls.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("PCTEST.EXE", 4096)
+HUBPC_PROGRAM(4096)
 HUBPC_VERSION_MARKER("T1.00   01-01-1991")
 
 using namespace hub::pc;

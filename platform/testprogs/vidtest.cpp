@@ -15,7 +15,7 @@
 #include "platform/runtime/program.h"
 #include "platform/video/machine_video.h"
 
-HUBPC_PROGRAM("VIDTEST.EXE", 1024)
+HUBPC_PROGRAM(1024)
 
 using namespace hub::pc;
 

@@ -13,7 +13,7 @@
 #include "platform/machine/scratch.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("DRVPIC.EXE", 2048)
+HUBPC_PROGRAM(2048)
 
 using namespace hub::pc;
 

@@ -15,7 +15,7 @@
 #include "platform/machine/scratch.h"
 #include "platform/runtime/program.h"
 
-HUBPC_PROGRAM("DRVTEST.EXE", 4096)
+HUBPC_PROGRAM(4096)
 
 using namespace hub::pc;
 
