@@ -9,12 +9,12 @@
 namespace hub::ui {
 namespace {
 
-class KeyNames : public ::testing::Test {
+class KeyNameTable : public ::testing::Test {
  protected:
   void SetUp() override { InitKeyNames(); }
 };
 
-TEST_F(KeyNames, EveryEntryIsFoundByItsNameAndGivesItsCode) {
+TEST_F(KeyNameTable, EveryEntryIsFoundByItsNameAndGivesItsCode) {
   std::set<std::string> names;
   for (uint16_t entry = 1; entry < kKeyNameEntries; ++entry) {
     const std::string_view name = KeyNameOfIndex(entry);
@@ -28,7 +28,7 @@ TEST_F(KeyNames, EveryEntryIsFoundByItsNameAndGivesItsCode) {
   EXPECT_EQ(names.size(), 174u);
 }
 
-TEST_F(KeyNames, CodesAndNamesAgreeWithTheTable) {
+TEST_F(KeyNameTable, CodesAndNamesAgreeWithTheTable) {
   struct Case {
     KeyCode code;
     const char* name;
@@ -48,7 +48,7 @@ TEST_F(KeyNames, CodesAndNamesAgreeWithTheTable) {
   for (KeyCode code : {259, 264, 269, 283, 256, 431, 0, 65}) EXPECT_EQ(EntryOfKeyCode(code), 0) << code;
 }
 
-TEST_F(KeyNames, NamesNotInTheTableAreNotFound) {
+TEST_F(KeyNameTable, NamesNotInTheTableAreNotFound) {
   for (const char* name : {"", "f1", "Enter", "F13", "^", "\\", "SHIFT-F13", "MACRO", "UU", "X", "^KEYPAD*X"}) {
     KeyNameRecord record{77, name};
     EXPECT_FALSE(FindKeyName(record)) << name;
@@ -56,7 +56,7 @@ TEST_F(KeyNames, NamesNotInTheTableAreNotFound) {
   }
 }
 
-TEST_F(KeyNames, ChainsRunByDecreasingLengthThenDecreasingCharacters) {
+TEST_F(KeyNameTable, ChainsRunByDecreasingLengthThenDecreasingCharacters) {
   EXPECT_LT(CompareKeyNames("SHIFT-F1", "F1"), 0);
   EXPECT_LT(CompareKeyNames("U", "R"), 0);
   EXPECT_LT(CompareKeyNames("^B", "^A"), 0);
@@ -65,7 +65,7 @@ TEST_F(KeyNames, ChainsRunByDecreasingLengthThenDecreasingCharacters) {
   EXPECT_EQ(KeyNameHash("F1"), (2 + 'F' + '1') & 0x3F);
 }
 
-TEST_F(KeyNames, ScanCodesGiveTheirKeys) {
+TEST_F(KeyNameTable, ScanCodesGiveTheirKeys) {
   struct Case {
     uint8_t scan;
     KeyCode code;
@@ -89,7 +89,7 @@ TEST_F(KeyNames, ScanCodesGiveTheirKeys) {
   for (const Case& c : cases) EXPECT_EQ(KeyCodeOfScan(c.scan), c.code) << std::hex << int(c.scan);
 }
 
-TEST_F(KeyNames, CharactersGiveTheirKeys) {
+TEST_F(KeyNameTable, CharactersGiveTheirKeys) {
   struct Case {
     uint8_t ch;
     KeyCode code;

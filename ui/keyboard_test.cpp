@@ -27,7 +27,7 @@ void CountPrintScreen() { ++gPrintScreens; }
 std::vector<std::pair<bool, bool>> gRecalculations;
 void RecordRecalculation(bool h, bool v) { gRecalculations.push_back({h, v}); }
 
-class Keyboard : public ::testing::Test {
+class KeyboardAndPointer : public ::testing::Test {
  protected:
   void SetUp() override {
     machine_ = std::make_unique<UiRig>();
@@ -37,7 +37,7 @@ class Keyboard : public ::testing::Test {
   std::unique_ptr<UiRig> machine_;
 };
 
-TEST_F(Keyboard, APollMergesKeysButtonsAndMotionInItsOrder) {
+TEST_F(KeyboardAndPointer, APollMergesKeysButtonsAndMotionInItsOrder) {
   // Each step: what the front end delivers before the next GetKey, and its key.
   struct Step {
     std::vector<uint8_t> buttons;  // button states, in order
@@ -65,7 +65,7 @@ TEST_F(Keyboard, APollMergesKeysButtonsAndMotionInItsOrder) {
   }
 }
 
-TEST_F(Keyboard, ExtendedKeysControlCharactersAndBraces) {
+TEST_F(KeyboardAndPointer, ExtendedKeysControlCharactersAndBraces) {
   UiRig::Keys({"F1", "Ctrl-a", "Tab", "Shift-Tab", "Ctrl-Left"});
   for (KeyCode want : std::vector<KeyCode>{kKeyF1, 257, kKeyTab, kKeyBacktab, 404}) EXPECT_EQ(GetKey(), want);
   // Braces typed in a dialog are dropped; in text input they are characters.
@@ -80,7 +80,7 @@ TEST_F(Keyboard, ExtendedKeysControlCharactersAndBraces) {
   EXPECT_EQ(GetKeyUpper(), 'Q');
 }
 
-TEST_F(Keyboard, PointerMotionKeyFollowsTheLargerAxisByThresholds) {
+TEST_F(KeyboardAndPointer, PointerMotionKeyFollowsTheLargerAxisByThresholds) {
   struct Case {
     int dx, dy;
     int16_t threshold;
@@ -108,7 +108,7 @@ TEST_F(Keyboard, PointerMotionKeyFollowsTheLargerAxisByThresholds) {
   EXPECT_EQ(MouseThreshold(1), 1);
 }
 
-TEST_F(Keyboard, ArrowKeysMoveThePointerWithinLimitsAndWorldEdges) {
+TEST_F(KeyboardAndPointer, ArrowKeysMoveThePointerWithinLimitsAndWorldEdges) {
   lib::ApplProcVars.RecalculateScreen = RecordRecalculation;
   struct Case {
     const char* what;
@@ -144,7 +144,7 @@ TEST_F(Keyboard, ArrowKeysMoveThePointerWithinLimitsAndWorldEdges) {
   EXPECT_FALSE(MovePointerByKey('a'));
 }
 
-TEST_F(Keyboard, OneArrowKeyFollowsTheMouseWhileItMoves) {
+TEST_F(KeyboardAndPointer, OneArrowKeyFollowsTheMouseWhileItMoves) {
   PointerState.pointerX = 100;
   PointerState.pointerY = 100;
   PointerState.motionThreshold = 2;
@@ -154,7 +154,7 @@ TEST_F(Keyboard, OneArrowKeyFollowsTheMouseWhileItMoves) {
   EXPECT_EQ(PointerState.pointerY, 140);  // the key and three motion steps
 }
 
-TEST_F(Keyboard, AtTheWorldCornerThePendingMotionIsDiscarded) {
+TEST_F(KeyboardAndPointer, AtTheWorldCornerThePendingMotionIsDiscarded) {
   PointerState.pointerX = 0;
   PointerState.pointerY = 0;
   PointerState.motionX = -9;
@@ -165,7 +165,7 @@ TEST_F(Keyboard, AtTheWorldCornerThePendingMotionIsDiscarded) {
   EXPECT_EQ(PointerState.motionY, 0);
 }
 
-TEST_F(Keyboard, MacroBreakPausesUntilEnter) {
+TEST_F(KeyboardAndPointer, MacroBreakPausesUntilEnter) {
   const uint32_t beeps = UiRig::Beeps();
   UiRig::Keys({"Ctrl-Home", "Tab", "F1", "x", "Enter", "Tab"});
   EXPECT_EQ(GetKey(), 'x');  // Tab and F1 beep and are dropped
@@ -184,7 +184,7 @@ void KeyLoopTwice() {
   for (KeyCode k = GetKey(); k != kKeyEscape; k = GetKey()) gLoopKeys.push_back(k);
 }
 
-TEST_F(Keyboard, InterruptKeysReturnToTheResumePoint) {
+TEST_F(KeyboardAndPointer, InterruptKeysReturnToTheResumePoint) {
   struct Case {
     const char* what;
     const char* key;
@@ -207,7 +207,7 @@ TEST_F(Keyboard, InterruptKeysReturnToTheResumePoint) {
   }
 }
 
-TEST_F(Keyboard, CtrlBreakWhileWaitingTakesEffectWithoutAFurtherKey) {
+TEST_F(KeyboardAndPointer, CtrlBreakWhileWaitingTakesEffectWithoutAFurtherKey) {
   gLoopRuns = 0;
   gLoopKeys.clear();
   // The front end presses Ctrl-Break once the program polls in vain.
@@ -226,12 +226,12 @@ TEST_F(Keyboard, CtrlBreakWhileWaitingTakesEffectWithoutAFurtherKey) {
   EXPECT_EQ(gLoopKeys, std::vector<KeyCode>{kKeyUnnamed});
 }
 
-TEST_F(Keyboard, WithoutAResumePointAnInterruptKeyEnds255) {
+TEST_F(KeyboardAndPointer, WithoutAResumePointAnInterruptKeyEnds255) {
   UiRig::Keys({"Ctrl-End"});
   EXPECT_EXIT(GetKey(), ::testing::ExitedWithCode(255), "");
 }
 
-TEST_F(Keyboard, PrintScreenIsSwallowedAndCalledAtEveryPollUntilAReset) {
+TEST_F(KeyboardAndPointer, PrintScreenIsSwallowedAndCalledAtEveryPollUntilAReset) {
   lib::ApplProcVars.PrintScreen = CountPrintScreen;
   UiRig::Keys({"PrtSc", "a", "b"});
   EXPECT_EQ(GetKey(), 'a');
@@ -253,7 +253,7 @@ TEST_F(Keyboard, PrintScreenIsSwallowedAndCalledAtEveryPollUntilAReset) {
   EXPECT_NE(pc::GetVector(0x23), before);
 }
 
-TEST_F(Keyboard, TimedWaitsRunOnTheCountdown) {
+TEST_F(KeyboardAndPointer, TimedWaitsRunOnTheCountdown) {
   WaitTicks(5, false);
   EXPECT_EQ(lib::CountdownValue(), 0);
   const uint32_t beeps = UiRig::Beeps();
