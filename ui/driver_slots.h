@@ -1,6 +1,7 @@
 // The drawing slots the toolkit calls, through the program's jump table
 // (the driver interface of the library), with their arguments in push order.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -58,6 +59,18 @@ inline void SaveScreenArea(int x1, int y1, int x2, int y2) {
   Call(DriverSlot::SaveScreenArea, {W(x1), W(y1), W(x2), W(y2)});
 }
 inline void RestoreScreenArea() { Call(DriverSlot::RestoreScreenArea); }
+// A 16-pixel-wide bitmap of `rows` rows at (x, y), through the transfer area.
+template <size_t N>
+inline void DrawWordBitmap(const uint16_t (&rows)[N], int x, int y) {
+  pc::Scratch bitmap(2 * N);
+  for (size_t r = 0; r < N; ++r) {
+    bitmap.host()[2 * r] = uint8_t(rows[r] >> 8);
+    bitmap.host()[2 * r + 1] = uint8_t(rows[r]);
+  }
+  MoveTo(x, y);
+  Call(DriverSlot::DrawBitmap, {bitmap.ptr().seg, bitmap.ptr().off, uint16_t(N), 2, 0, 0, 0, 0, 0});
+}
+
 // GetScreenSize(in-out maxX, in-out maxY) through two words of the transfer area.
 inline void GetScreenSize(int16_t& maxX, int16_t& maxY) {
   pc::Scratch words(4);

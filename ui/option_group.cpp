@@ -24,9 +24,6 @@ using I = OptionItem;
 
 constexpr uint8_t kCircleColour = 8;
 constexpr uint16_t kDefaultSpacing = 18;
-// A ring 15 pixels across, 15 rows of two bytes.
-constexpr uint16_t kCircle[15] = {0x07C0, 0x1FF0, 0x3838, 0x701C, 0x600C, 0xC006, 0xC006, 0xC006,
-                                  0xC006, 0xC006, 0x600C, 0x701C, 0x3838, 0x1FF0, 0x07C0};
 
 struct ModuleState {
   int initCount = 0;
@@ -57,13 +54,7 @@ void ItemDependents(FarPtr item, bool enable) {
 // The circle, and the dot when selected in an enabled group.
 void DrawItemMark(FarPtr o, FarPtr item, bool selected) {
   slots::SetColor(ObjectEnabled(o) ? kCircleColour : DisabledTextColour);
-  pc::Scratch bitmap(sizeof kCircle);
-  for (unsigned r = 0; r < 15; ++r) {
-    bitmap.host()[2 * r] = uint8_t(kCircle[r] >> 8);
-    bitmap.host()[2 * r + 1] = uint8_t(kCircle[r]);
-  }
-  slots::MoveTo(At(item, I::x1), At(item, I::y1));
-  slots::Call(lib::DriverSlot::DrawBitmap, {bitmap.ptr().seg, bitmap.ptr().off, 15, 2, 0, 0, 0, 0, 0});
+  slots::DrawWordBitmap(kOptionCircle, At(item, I::x1), At(item, I::y1));
   if (selected && ObjectEnabled(o)) {
     slots::SetColor(BoxFrameColour);
     slots::DrawOval(At(item, I::x1) + 7, At(item, I::y1) + 7, 4, 4, true);

@@ -35,6 +35,10 @@ struct OptionGroupObject {
   static constexpr uint16_t kSize = 33;
 };
 
+// The item's circle: a ring 15 pixels across, 15 rows of 16 bits.
+constexpr uint16_t kOptionCircle[15] = {0x07C0, 0x1FF0, 0x3838, 0x701C, 0x600C, 0xC006, 0xC006, 0xC006,
+                                        0xC006, 0xC006, 0x600C, 0x701C, 0x3838, 0x1FF0, 0x07C0};
+
 // Module initialisation (once): the kind-7 procedures.
 void InitOptionGroupClass();
 
