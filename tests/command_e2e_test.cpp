@@ -70,3 +70,29 @@ TEST(CommandE2E, DiskettesInsertedAndEjectedByTheScript) {
 
 }  // namespace
 }  // namespace hub::e2e
+
+namespace hub::e2e {
+namespace {
+
+// Serial and printer ports by name, in a folder and with an extension: what
+// goes to them is dropped, reading them gives nothing, and no host file appears.
+TEST(CommandE2E, PortsAreDevicesNotFiles) {
+  Tree t;
+  t.Write("IN.TXT", "some text\r\n");
+  t.Write("SUB/KEEP.TXT", "");
+  t.Write("DEV.BAT",
+          "@ECHO OFF\r\nECHO to the port > COM1\r\nCOPY IN.TXT LPT1\r\nCOPY IN.TXT SUB\\COM3.TXT\r\n"
+          "ECHO more > lpt3.prn\r\nCOPY LPT2 OUT.TXT\r\nTYPE COM4\r\nTYPE SUB\\LPT1.DAT\r\nECHO done\r\n");
+  RunResult r = RunHubpc({"--headless", "--mount", "C:=" + t.c(), "--console-log", t.LogPath(), "--",
+                          "Z:\\COMMAND.COM", "/C", "DEV"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"COM1", "LPT1", "SUB/COM3.TXT", "LPT3.PRN", "LPT2", "COM4", "SUB/LPT1.DAT"})
+    EXPECT_FALSE(t.Exists(name)) << name;
+  EXPECT_EQ(t.Read("OUT.TXT"), "");
+  const std::string log = t.Log();
+  EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+  EXPECT_NE(log.find("done\r\n"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace hub::e2e

@@ -118,9 +118,12 @@ TEST(CommandBuiltins, DirectoriesMdCdRd) {
       {"RD NONE", "Invalid path, not directory,\r\nor directory not empty\r\n"},
       {"RMDIR SUB\\INNER", ""},
       {"RD SUB", ""},
+      {"MD ..\\UP", "Unable to create directory\r\n"},  // ".." above the root
+      {"CD ..", "Invalid directory\r\n"},
   };
   for (const Step& s : steps) EXPECT_EQ(sm.Run(std::string("/C ") + s.line).console, s.console) << s.line;
   EXPECT_FALSE(sm.Exists("SUB"));
+  EXPECT_FALSE(sm.Exists("UP"));
 }
 
 TEST(CommandBuiltins, CopyFilesWildcardsDirectoriesAndPatterns) {
@@ -157,6 +160,9 @@ TEST(CommandBuiltins, CopyFilesWildcardsDirectoriesAndPatterns) {
   EXPECT_EQ(sm.Read("ALL.DAT"), "alphaalphagamma");
 
   EXPECT_EQ(sm.Run("/C COPY A.TXT Q:\\X.TXT").console, "File creation error\r\n        0 file(s) copied\r\n");
+  // ".." above the root leads nowhere: nothing is made in the root.
+  EXPECT_EQ(sm.Run("/C COPY A.TXT ..\\X").console, "File creation error\r\n        0 file(s) copied\r\n");
+  EXPECT_FALSE(sm.Exists("X"));
 }
 
 TEST(CommandBuiltins, DelFilesWildcardsAndTheAllFilesQuestion) {

@@ -33,6 +33,36 @@ std::optional<std::string> Full(const std::string& path) {
   });
 }
 
+// The buffer COPY and TYPE move data through: 60 KB in a DOS block of its own
+// for the command's time (32 KB when memory is short), else the interpreter's
+// own. It starts on a 4 KB boundary, which the host copies into fastest.
+class DataBuffer {
+ public:
+  DataBuffer() {
+    constexpr uint16_t kAlign = 0x100;  // paragraphs in 4 KB
+    for (uint16_t paragraphs : {uint16_t(0xF00), uint16_t(0x800)}) {
+      if (AllocateMemory(uint16_t(paragraphs + kAlign - 1), &block_) == 0) {
+        start_ = uint16_t((block_ + kAlign - 1) & ~(kAlign - 1));
+        size_ = uint16_t(paragraphs * 16);
+        return;
+      }
+    }
+    block_ = 0;
+  }
+  ~DataBuffer() {
+    if (block_) FreeMemory(block_);
+  }
+  DataBuffer(const DataBuffer&) = delete;
+  DataBuffer& operator=(const DataBuffer&) = delete;
+  FarPtr ptr() const { return block_ ? FarPtr(start_, 0) : CopyBuffer(); }
+  uint16_t size() const { return block_ ? size_ : kCopyBufferSize; }
+
+ private:
+  uint16_t block_ = 0;
+  uint16_t start_ = 0;
+  uint16_t size_ = 0;
+};
+
 bool IsDevice(uint16_t handle) {
   uint16_t info = 0;
   return DeviceInfo(handle, &info) && (info & 0x80);
@@ -54,11 +84,12 @@ bool CopyOne(const std::string& from, const std::string& to, bool append) {
     Err("File creation error\r\n");
     return false;
   }
-  const FarPtr buf = CopyBuffer();
+  const DataBuffer data;
+  const FarPtr buf = data.ptr();
   bool ok = true;
   for (;;) {
     uint16_t got = 0;
-    if (ReadFile(in, buf, kCopyBufferSize, &got) != 0 || got == 0) break;
+    if (ReadFile(in, buf, data.size(), &got) != 0 || got == 0) break;
     bool end = false;
     if (fromDevice) {
       // A device's text ends at Ctrl-Z.
@@ -190,10 +221,11 @@ void TypeCommand(Shell&, const std::string& args) {
     Err("File not found - " + p[0] + "\r\n");
     return;
   }
-  const FarPtr buf = CopyBuffer();
+  const DataBuffer data;
+  const FarPtr buf = data.ptr();
   for (;;) {
     uint16_t got = 0;
-    if (ReadFile(h, buf, kCopyBufferSize, &got) != 0 || got == 0) break;
+    if (ReadFile(h, buf, data.size(), &got) != 0 || got == 0) break;
     const uint8_t* b = RealAt(buf, got);
     const void* z = std::memchr(b, kCtrlZ, got);
     uint16_t n = z ? uint16_t(static_cast<const uint8_t*>(z) - b) : got;

@@ -86,7 +86,8 @@ std::optional<std::string> FullPath(std::string_view path, char currentDrive, co
     path.remove_prefix(2);
   }
   std::vector<std::string> parts;
-  auto add = [&parts](std::string_view text) {
+  bool aboveRoot = false;
+  auto add = [&parts, &aboveRoot](std::string_view text) {
     size_t i = 0;
     while (i <= text.size()) {
       size_t j = text.find('\\', i);
@@ -95,7 +96,8 @@ std::optional<std::string> FullPath(std::string_view path, char currentDrive, co
       i = j + 1;
       if (c.empty() || c == ".") continue;
       if (c == "..") {
-        if (!parts.empty()) parts.pop_back();
+        if (parts.empty()) aboveRoot = true;
+        else parts.pop_back();
         continue;
       }
       parts.push_back(Upper(c));
@@ -107,6 +109,7 @@ std::optional<std::string> FullPath(std::string_view path, char currentDrive, co
     add(*base);
   }
   add(path);
+  if (aboveRoot) return std::nullopt;
   std::string out = std::string(1, drive) + ":";
   for (const std::string& p : parts) out += "\\" + p;
   if (parts.empty()) out += "\\";

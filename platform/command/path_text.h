@@ -38,7 +38,7 @@ using CurrentDirectoryFn = std::function<std::optional<std::string>(char drive)>
 
 // The full upper-case form of a path ("C:\DIR\NAME", "C:\" for a root) with
 // "." and ".." applied; nullopt when the path is relative to a drive that has
-// no current directory (it does not exist).
+// no current directory (it does not exist) or ".." leads above the root.
 std::optional<std::string> FullPath(std::string_view path, char currentDrive, const CurrentDirectoryFn& cwd);
 
 }  // namespace hub::pc::command

@@ -59,12 +59,13 @@ TEST(FileNames, FullPaths) {
   };
   struct Case {
     const char* path;
-    const char* full;  // nullptr: no such drive
+    const char* full;  // nullptr: no such drive, or above its root
   } cases[] = {
       {"A.TXT", "C:\\WORK\\SUB\\A.TXT"},
       {"..\\b.txt", "C:\\WORK\\B.TXT"},
       {"\\X\\.\\Y", "C:\\X\\Y"},
-      {"..\\..\\..\\..", "C:\\"},
+      {"..\\..", "C:\\"},
+      {"..\\..\\..", nullptr},  // above the root
       {"A:FILE", "A:\\FILE"},
       {"a:\\d\\", "A:\\D"},
       {"C:", "C:\\WORK\\SUB"},

@@ -50,7 +50,7 @@ uint8_t RaiseCriticalError(uint8_t drive, uint8_t code, DiskAccess access, DiskA
   FileLayerState& f = FileState();
   SetExtendedErrorFor(uint16_t(kCallErrorBase + code));
   // The handler's own DOS calls must not call it again.
-  const int32_t pid = int32_t(getpid());
+  const int32_t pid = int32_t(Machine::ProcessId());
   if (s.inCriticalError && f.criticalPid == pid) return kAnswerFail;
 
   Regs r;

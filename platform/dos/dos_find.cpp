@@ -153,10 +153,14 @@ void ReturnNext(Regs& r, uint8_t* dta, int slot, const std::vector<HostEntry>& e
   FindSearch& s = f.finds[slot];
   Name11 last;
   std::memcpy(last.data(), s.last, 11);
-  const bool started = s.last[0] != 0;
-  for (const HostEntry& candidate : entries) {
-    if (started && !Before(last, candidate.name11)) continue;
-    HostEntry e = candidate;
+  // The listing is in search order, so the entry after the last name is found by bisection.
+  auto from = entries.begin();
+  if (s.last[0] != 0) {
+    from = std::upper_bound(entries.begin(), entries.end(), last,
+                            [](const Name11& name, const HostEntry& e) { return Before(name, e.name11); });
+  }
+  for (auto it = from; it != entries.end(); ++it) {
+    HostEntry e = *it;
     if (!Refresh(&e, s.attributes)) continue;
     std::memcpy(s.last, e.name11.data(), 11);
     s.used = ++f.findClock;

@@ -192,6 +192,49 @@ TEST(DosDevices, ByNameInAnyDirectoryWithAnyExtension) {
   EXPECT_NE(stat(m.HostPath("SUB/NUL.OUT").c_str(), &st), 0);
 }
 
+// Serial and printer ports with nothing behind them: opened or created by
+// name in any folder and with any extension, they take writes and drop them,
+// reads give nothing, and no host file is made.
+TEST(DosDevices, PortsTakeWritesAndGiveNothingToRead) {
+  TestMachine m;
+  m.WriteFile("SUB/KEEP.TXT", "");
+  const struct {
+    const char* path;
+    const char* host;  // where a host file would appear
+    uint16_t info;     // IOCTL 4400h
+  } cases[] = {
+      {"COM1", "COM1", 0x80C0},           {"com2.txt", "COM2.TXT", 0x80C0},
+      {"SUB\\COM3.DAT", "SUB/COM3.DAT", 0x80C0}, {"C:\\SUB\\COM4", "SUB/COM4", 0x80C0},
+      {"AUX", "AUX", 0x80C0},             {"LPT1", "LPT1", 0xA8C0},
+      {"lpt2.prn", "LPT2.PRN", 0xA8C0},   {"SUB\\LPT3", "SUB/LPT3", 0xA8C0},
+      {"PRN.TXT", "PRN.TXT", 0xA8C0},
+  };
+  for (const auto& c : cases) {
+    for (bool create : {true, false}) {
+      const int h = create ? Create(c.path) : Open(c.path, 2);
+      ASSERT_GE(h, 0) << c.path << (create ? " created" : " opened");
+      EXPECT_EQ(HandleCall(0x4400, uint16_t(h)).dx, c.info) << c.path;
+      const Regs w = Write(uint16_t(h), "to the port");
+      EXPECT_FALSE(w.carry()) << c.path;
+      EXPECT_EQ(w.ax, 11) << c.path;
+      std::string data = "x";
+      const Regs r = Read(uint16_t(h), 10, &data);
+      EXPECT_FALSE(r.carry()) << c.path;
+      EXPECT_EQ(r.ax, 0) << c.path;
+      EXPECT_TRUE(Close(uint16_t(h)));
+    }
+    struct stat st {};
+    EXPECT_NE(stat(m.HostPath(c.host).c_str(), &st), 0) << c.path << " made a host file";
+  }
+  // Names that only look like ports are files.
+  for (const char* name : {"COM5", "LPT4", "COM"}) {
+    const int h = Create(name);
+    ASSERT_GE(h, 0) << name;
+    EXPECT_EQ(HandleCall(0x4400, uint16_t(h)).dx & 0x80, 0) << name;
+    Close(uint16_t(h));
+  }
+}
+
 TEST(DosDevices, EmsDeviceOnlyWithEms) {
   for (uint32_t kb : {2048u, 0u}) {
     MachineConfig config;

@@ -148,7 +148,8 @@ void Fail(Regs& r, uint16_t code) {
 void Succeed(Regs& r) { r.set_carry(false); }
 
 void Boot() {
-  std::memset(Machine::Real(), 0, kRealSpaceSize);
+  // The machine was just created, so its memory is zero: clearing the real
+  // space would only make the host allocate every page of it at once.
   std::memset(static_cast<void*>(&State()), 0, sizeof(DosState));
   DosState& s = State();
   s.magic = kDosMagic;

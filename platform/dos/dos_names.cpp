@@ -117,6 +117,10 @@ NamedDevice DeviceOf(const Name11& name, bool ems) {
       {"CON     ", NamedDevice::Con},   {"NUL     ", NamedDevice::Nul},
       {"PRN     ", NamedDevice::Prn},   {"AUX     ", NamedDevice::Aux},
       {"CLOCK$  ", NamedDevice::Clock}, {"EMMXXXX0", NamedDevice::Emm},
+      {"COM1    ", NamedDevice::Com},   {"COM2    ", NamedDevice::Com},
+      {"COM3    ", NamedDevice::Com},   {"COM4    ", NamedDevice::Com},
+      {"LPT1    ", NamedDevice::Lpt},   {"LPT2    ", NamedDevice::Lpt},
+      {"LPT3    ", NamedDevice::Lpt},
   };
   for (const Row& row : kDevices) {
     if (row.device == NamedDevice::Emm && !ems) continue;
@@ -185,7 +189,8 @@ DosPath ParseDosPath(std::string_view path, uint8_t currentDrive,
     }
     if (part == ".") continue;
     if (part == "..") {
-      if (!result.components.empty()) result.components.pop_back();
+      if (result.components.empty()) return fail(NameError::PathNotFound);  // above the root
+      result.components.pop_back();
       continue;
     }
     const std::optional<Name11> packed = PackName(part, last && options.wildcards);

@@ -22,7 +22,8 @@ enum class NameError : uint16_t {
 };
 
 // Character devices found by name in any directory and with any extension.
-enum class NamedDevice : uint8_t { None = 0, Con, Nul, Prn, Aux, Clock, Emm };
+// Com stands for COM1-COM4 and Lpt for LPT1-LPT3.
+enum class NamedDevice : uint8_t { None = 0, Con, Nul, Prn, Aux, Clock, Emm, Com, Lpt };
 
 // A name in directory-entry form: 8 name bytes and 3 extension bytes, blank
 // padded, upper case; '?' stands for any character (blanks included).
@@ -91,9 +92,10 @@ using CurrentDirectoryOf = std::function<std::string(uint8_t drive)>;
 
 // Parses and normalises a DOS path: optional drive letter (else currentDrive),
 // '\' or '/' separators, relative paths against that drive's current directory,
-// "." and ".." (never above the root), each component packed by PackName.
+// "." and "..", each component packed by PackName.
 // Errors: 0Fh for a drive that is no letter; 3 for a bad or empty directory
-// component (a doubled separator), for an over-long text or directory path, and
+// component (a doubled separator), for ".." above the root in any use, for an
+// over-long text or directory path, and
 // for anything wrong in Directory use; 2 (Lookup) or 3 (Create) for a final
 // component that is missing, bad, or holds wildcards not allowed.
 // Lookup and Create need a final name: a path ending in a separator, a bare drive

@@ -53,14 +53,22 @@ TEST(DosNames, Normalises) {
       {"D:\\x", L, "D:\\X", ok},
       {"e:a/b\\c", L, "E:\\A\\B\\C", ok},
       {"/a/B.c", L, "C:\\A\\B.C", ok},
-      // "." and ".."; never above the root
+      // "." and ".."; above the root is a path not found, whatever the use
       {".\\A\\.\\B", L, "C:\\WORK\\SUB\\A\\B", ok},
       {"..\\BAR", L, "C:\\WORK\\BAR", ok},
-      {"..\\..\\..\\..\\BAR", L, "C:\\BAR", ok},
-      {"\\..\\X", L, "C:\\X", ok},
+      {"..\\..\\BAR", L, "C:\\BAR", ok},
       {"C:\\A\\B\\..", L, "C:\\A", ok},
       {"..", L, "C:\\WORK", ok},
-      {"\\..", L, nullptr, e2},  // resolves to the root: no final name
+      {"..\\..", L, nullptr, e2},  // resolves to the root: no final name
+      {"..\\..\\..\\BAR", L, nullptr, e3},
+      {"..\\..\\..\\BAR", C, nullptr, e3},
+      {"..\\..\\..\\BAR", D, nullptr, e3},
+      {"\\..\\X", L, nullptr, e3},
+      {"\\..\\X", C, nullptr, e3},
+      {"\\..", L, nullptr, e3},
+      {"\\..", D, nullptr, e3},
+      {"\\A\\..\\..\\A", D, nullptr, e3},
+      {"\\A\\..\\X", C, "C:\\X", ok},
       // 8.3 truncation, trailing blanks, a trailing dot
       {"LONGFILENAME.TEXT", L, "C:\\WORK\\SUB\\LONGFILE.TEX", ok},
       {"\\VERYLONGDIRNAME\\x", L, "C:\\VERYLONG\\X", ok},
@@ -177,7 +185,18 @@ TEST(DosNames, DevicesInAnyDirectoryWithAnyExtension) {
       {"NU", false, NamedDevice::None},
       {"CONSOLE.SYS", false, NamedDevice::None},
       {"NU?", false, NamedDevice::None},  // a pattern is no device
-      {"COM1", false, NamedDevice::None},
+      {"COM1", false, NamedDevice::Com},
+      {"com4.txt", false, NamedDevice::Com},
+      {"\\SUB\\COM2", false, NamedDevice::Com},
+      {"COM3.", false, NamedDevice::Com},
+      {"LPT1", false, NamedDevice::Lpt},
+      {"lpt2.doc", false, NamedDevice::Lpt},
+      {"C:\\X\\LPT3.PRN", false, NamedDevice::Lpt},
+      {"COM5", false, NamedDevice::None},
+      {"COM0", false, NamedDevice::None},
+      {"LPT4", false, NamedDevice::None},
+      {"COM", false, NamedDevice::None},
+      {"LPT12", false, NamedDevice::None},
   };
   for (const Case& c : cases) {
     PathOptions options;

@@ -1,5 +1,6 @@
 #include "platform/dos/dos_paths.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/dos/dos_diskette.h"
@@ -17,6 +18,10 @@ DeviceId DeviceIdOf(NamedDevice d) {
     case NamedDevice::Aux: return DeviceId::Aux;
     case NamedDevice::Clock: return DeviceId::Clock;
     case NamedDevice::Emm: return DeviceId::Emm;
+    // No port has anything behind it, so each serial port acts as AUX (COM1)
+    // and each printer port as PRN (LPT1): writes are dropped, reads give nothing.
+    case NamedDevice::Com: return DeviceId::Aux;
+    case NamedDevice::Lpt: return DeviceId::Prn;
     case NamedDevice::None: break;
   }
   return DeviceId::None;
@@ -99,7 +104,22 @@ std::optional<HostDrive> HostDriveOf(uint8_t drive) {
   if (drive >= 26) return std::nullopt;
   const DriveEntry& d = State().drives[drive];
   if (!d.present || !d.diskIn || !d.host[0]) return std::nullopt;
-  return HostDrive::Open(d.host, EmsDeviceOn(), nullptr);
+  // Each process resolves a drive's folder once, until the drive's folder or
+  // the EMS setting changes (a diskette swapped, another machine booted).
+  struct Resolved {
+    std::string host;
+    bool ems = false;
+    std::optional<HostDrive> drive;
+  };
+  static std::array<Resolved, 26> resolved;
+  Resolved& r = resolved[drive];
+  const bool ems = EmsDeviceOn();
+  if (!r.drive || r.host != d.host || r.ems != ems) {
+    r.drive = HostDrive::Open(d.host, ems, nullptr);
+    r.host = d.host;
+    r.ems = ems;
+  }
+  return r.drive;
 }
 
 ResolvedPath ResolvePath(const std::string& dosPath, bool allowWildcards) {

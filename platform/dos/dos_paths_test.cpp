@@ -46,8 +46,9 @@ TEST(DosPaths, LookupAndTheJail) {
       {"c:/Docs/ReadMe.Txt", 0},
       {"DOCS\\..\\DOCS\\.\\README.TXT", 0},
       {"MIXED.TXT", 0},
-      {"..\\..\\..\\..\\DOCS\\README.TXT", 0},  // ".." stops at the root
+      {"..\\..\\..\\..\\DOCS\\README.TXT", -3},  // ".." above the root
       {"..\\OUTSIDE\\SECRET.TXT", -3},
+      {"\\DOCS\\..\\..\\DOCS\\README.TXT", -3},
       {"LINK.TXT", -2},
       {"OUTDIR\\SECRET.TXT", -3},
       {longName, -3},
@@ -102,14 +103,54 @@ TEST(DosPaths, NewEntriesAreUpperCase) {
   EXPECT_FALSE(fs::exists(m.HostPath("docs/LOWER.TXT")));
 }
 
-TEST(DosPaths, NamesDifferingOnlyInCaseAreHidden) {
+TEST(DosPaths, NamesDifferingOnlyInCaseAreHiddenUnlessOneIsInUpperCase) {
   TestMachine m;
   m.WriteFile("dup.txt", "a");
-  m.WriteFile("DUP.TXT", "b");
+  m.WriteFile("Dup.Txt", "b");
   EXPECT_EQ(Open("DUP.TXT"), -2);
   EXPECT_EQ(Create("DUP.TXT"), -5);
   EXPECT_EQ(m.ReadFile("dup.txt"), "a");
-  EXPECT_EQ(m.ReadFile("DUP.TXT"), "b");
+  EXPECT_EQ(m.ReadFile("Dup.Txt"), "b");
+  m.WriteFile("two.txt", "c");
+  m.WriteFile("TWO.TXT", "d");
+  const int h = Open("two.txt");
+  ASSERT_GE(h, 0);
+  std::string data;
+  Read(uint16_t(h), 10, &data);
+  Close(uint16_t(h));
+  EXPECT_EQ(data, "d");
+}
+
+// ".." above a drive's root is "path not found" for every call that takes a
+// path, and nothing is made: not at the root, not anywhere else.
+TEST(DosPaths, DotDotAboveTheRootIsPathNotFoundForEveryCall) {
+  TestMachine m;
+  m.WriteFile("IN.TXT", "in");
+  m.WriteFile("SUB/F.TXT", "f");
+  const struct {
+    const char* name;
+    uint16_t ax;
+    const char* path;
+  } cases[] = {
+      {"open", 0x3D00, "..\\IN.TXT"},
+      {"create", 0x3C00, "..\\X"},
+      {"make directory", 0x3900, "..\\X"},
+      {"change directory", 0x3B00, ".."},
+      {"remove directory", 0x3A00, "\\SUB\\..\\..\\SUB"},
+      {"delete", 0x4100, "..\\IN.TXT"},
+      {"attributes", 0x4300, "C:\\..\\IN.TXT"},
+      {"find first", 0x4E00, "..\\*.*"},
+  };
+  for (const auto& c : cases) {
+    const Regs r = PathCall(c.ax, c.path);
+    EXPECT_TRUE(r.carry()) << c.name;
+    EXPECT_EQ(r.ax, 3) << c.name;
+  }
+  EXPECT_EQ(RenameCall("IN.TXT", "..\\X").ax, 3);
+  EXPECT_EQ(RenameCall("..\\IN.TXT", "Y").ax, 3);
+  for (const char* made : {"X", "Y"}) EXPECT_FALSE(fs::exists(m.HostPath(made))) << made;
+  EXPECT_TRUE(fs::exists(m.HostPath("IN.TXT")));
+  EXPECT_TRUE(fs::exists(m.HostPath("SUB/F.TXT")));
 }
 
 TEST(DosPaths, ResolvePathAndTheCurrentDirectory) {

@@ -37,9 +37,18 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// Whether DOS may see a host entry of that kind, under that name.
+bool Visible(const Name11& name, const struct stat& st, bool ems) {
+  const bool file = S_ISREG(st.st_mode);
+  const bool plainKind = file || S_ISDIR(st.st_mode);
+  const bool fits = !file || st.st_size <= static_cast<off_t>(UINT32_MAX);
+  return plainKind && fits && DeviceOf(name, ems) == NamedDevice::None;
+}
+
 // Reads a host folder. Entries stay hidden unless they are plain files (up to
-// 4 GB) or directories, not links, not named like a device, and the only entry
-// with their DOS name. false when the folder cannot be read.
+// 4 GB) or directories, not links, not named like a device, and either the
+// only entry with their DOS name or its upper-case spelling. false when the
+// folder cannot be read.
 bool ScanFolder(const std::string& folder, bool ems, std::vector<HostItem>* items) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
   if (!dir) return false;
@@ -51,23 +60,56 @@ bool ScanFolder(const std::string& folder, bool ems, std::vector<HostItem>* item
     item.name = *name;
     item.hostName = e->d_name;
     if (fstatat(fd, e->d_name, &item.st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const bool file = S_ISREG(item.st.st_mode);
-    const bool plainKind = file || S_ISDIR(item.st.st_mode);
-    const bool fits = !file || item.st.st_size <= static_cast<off_t>(UINT32_MAX);
-    item.visible = plainKind && fits && DeviceOf(*name, ems) == NamedDevice::None;
+    item.visible = Visible(*name, item.st, ems);
     items->push_back(std::move(item));
   }
   std::sort(items->begin(), items->end(),
             [](const HostItem& a, const HostItem& b) { return NameLess(a.name, b.name); });
-  // Names that differ only in case would make DOS's answer depend on the host: hide them all.
+  // Names that differ only in case: the entry spelt in upper case is the one
+  // DOS sees (a lookup tries that spelling first); without one, none is seen,
+  // so that DOS's answer does not depend on the order of the host's listing.
   for (std::size_t i = 0; i < items->size();) {
     std::size_t j = i + 1;
     while (j < items->size() && (*items)[j].name == (*items)[i].name) ++j;
     if (j - i > 1) {
-      for (std::size_t k = i; k < j; ++k) (*items)[k].visible = false;
+      const std::string upper = UnpackName((*items)[i].name);
+      for (std::size_t k = i; k < j; ++k) {
+        if ((*items)[k].hostName != upper) (*items)[k].visible = false;
+      }
     }
     i = j;
   }
+  return true;
+}
+
+// One name in a host folder. The upper-case spelling, which is how DOS makes
+// names, is tried first with a single lstat; only when it is missing is the
+// folder read for another spelling, and only the one match is looked at.
+// false when the folder cannot be read; item->hostName is empty when no entry
+// carries the name, and item->visible false when more than one does.
+bool FindInFolder(const std::string& folder, const Name11& name, const std::string& upper, bool ems,
+                  HostItem* item) {
+  item->name = name;
+  if (lstat(Join(folder, upper).c_str(), &item->st) == 0) {
+    item->hostName = upper;
+    item->visible = Visible(name, item->st, ems);
+    return true;
+  }
+  if (errno == ENOTDIR) return false;
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (!dir) return false;
+  int matches = 0;
+  while (const dirent* e = readdir(dir.get())) {
+    const std::optional<Name11> other = HostNameAsDos(e->d_name);
+    if (!other || *other != name) continue;
+    if (++matches == 1) item->hostName = e->d_name;
+  }
+  if (matches == 0) return true;
+  if (fstatat(dirfd(dir.get()), item->hostName.c_str(), &item->st, AT_SYMLINK_NOFOLLOW) != 0) {
+    item->hostName.clear();  // gone meanwhile
+    return true;
+  }
+  item->visible = matches == 1 && Visible(name, item->st, ems);
   return true;
 }
 
@@ -127,33 +169,30 @@ HostLookup HostDrive::Lookup(const std::vector<std::string>& components) const {
     return result;
   }
   std::string folder = root_;
-  std::vector<HostItem> items;
   for (std::size_t i = 0; i < components.size(); ++i) {
     const bool last = i + 1 == components.size();
     Name11 name;
     if (!IsCanonical(components[i], &name)) return notFound();
-    items.clear();
-    if (!ScanFolder(folder, ems_, &items)) return notFound();
-    const auto it = std::find_if(items.begin(), items.end(),
-                                 [&name](const HostItem& item) { return item.name == name; });
+    HostItem item;
+    if (!FindInFolder(folder, name, components[i], ems_, &item)) return notFound();
     if (!last) {
-      if (it == items.end() || !it->visible || !S_ISDIR(it->st.st_mode)) return notFound();
-      folder = Join(folder, it->hostName);
+      if (item.hostName.empty() || !item.visible || !S_ISDIR(item.st.st_mode)) return notFound();
+      folder = Join(folder, item.hostName);
       continue;
     }
-    if (it == items.end()) {
+    if (item.hostName.empty()) {
       result.state = DeviceOf(name, ems_) == NamedDevice::None ? EntryState::Absent : EntryState::Blocked;
       result.entry.name11 = name;
       result.entry.name = components[i];
       result.entry.hostPath = Join(folder, components[i]);
-    } else if (!it->visible) {
+    } else if (!item.visible) {
       result.state = EntryState::Blocked;
       result.entry.name11 = name;
       result.entry.name = components[i];
-      result.entry.hostPath = Join(folder, it->hostName);
+      result.entry.hostPath = Join(folder, item.hostName);
     } else {
       result.state = EntryState::Found;
-      result.entry = EntryOf(it->name, it->st, Join(folder, it->hostName));
+      result.entry = EntryOf(name, item.st, Join(folder, item.hostName));
     }
   }
   return result;

@@ -1,8 +1,10 @@
 // A drive's host folder seen through DOS names: case-insensitive lookup of a
 // normalised DOS path, the host name for a new entry, and sorted directory
 // listings with DOS's attribute rules for find first/next. The drive's folder
-// is a jail: lookups descend only through entries read from the host folder,
-// and symbolic links are refused, so no DOS path reaches outside it.
+// is a jail: lookups descend one canonical 8.3 name at a time, only into real
+// directories, and symbolic links are refused, so no DOS path reaches outside
+// it. A name is looked for in upper case first (one lstat); the folder is read
+// only when that spelling is missing.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -36,8 +38,9 @@ struct HostEntry {
 enum class EntryState {
   Found,    // a visible entry: entry describes it
   Absent,   // no host entry carries the name: entry.hostPath is where to make one, in upper case
-  Blocked,  // the name is taken by a host entry DOS may not see (a link, a case-only duplicate,
-            // a special file, a file over 4 GB) or names a device: nothing may be made there
+  Blocked,  // the name is taken by a host entry DOS may not see (a link, case-only duplicates
+            // none of which is in upper case, a special file, a file over 4 GB) or names a
+            // device: nothing may be made there
 };
 
 struct HostLookup {

@@ -111,15 +111,17 @@ TEST_F(HostDir, FindsEntriesIgnoringCaseAndCreatesInUpperCase) {
 
 TEST_F(HostDir, HidesHostNamesThatAreNoDosNames) {
   for (const char* name : {"ok.txt", "Mixed.Txt", "longfilename.txt", ".hidden", "a b", "photo.jpeg",
-                           "foo.", "dup.txt", "DUP.TXT", "nul.txt", "Con", "emmxxxx0"}) {
+                           "foo.", "dup.txt", "Dup.Txt", "two.txt", "TWO.TXT", "nul.txt", "Con", "emmxxxx0", "com3.dat", "LPT1"}) {
     File(name);
   }
   Dir("Dup.Dir");
-  Dir("DUP.DIR");
+  Dir("dup.dir");
+  Dir("both");
+  Dir("BOTH");
   ASSERT_EQ(mkfifo(Host("pipe").c_str(), 0644), 0);
   const HostDrive drive = Drive();
-  EXPECT_EQ(Names(drive, {}, "*.*", 0x16), "EMMXXXX0 MIXED.TXT OK.TXT");
-  EXPECT_EQ(Names(Drive(true), {}, "*.*", 0x16), "MIXED.TXT OK.TXT");
+  EXPECT_EQ(Names(drive, {}, "*.*", 0x16), "BOTH EMMXXXX0 MIXED.TXT OK.TXT TWO.TXT");
+  EXPECT_EQ(Names(Drive(true), {}, "*.*", 0x16), "BOTH MIXED.TXT OK.TXT TWO.TXT");
 
   struct Case {
     Components path;
@@ -128,11 +130,15 @@ TEST_F(HostDir, HidesHostNamesThatAreNoDosNames) {
   };
   const Case cases[] = {
       {{"MIXED.TXT"}, false, EntryState::Found},
-      {{"DUP.TXT"}, false, EntryState::Blocked},  // "dup.txt" and "DUP.TXT": neither is seen
+      {{"DUP.TXT"}, false, EntryState::Blocked},  // "dup.txt" and "Dup.Txt": neither is seen
       {{"DUP.DIR"}, false, EntryState::Blocked},
+      {{"TWO.TXT"}, false, EntryState::Found},    // "TWO.TXT" beside "two.txt": the upper case one
+      {{"BOTH"}, false, EntryState::Found},
       {{"PIPE"}, false, EntryState::Blocked},     // no special files
       {{"NUL.TXT"}, false, EntryState::Blocked},  // a device name
       {{"PRN"}, false, EntryState::Blocked},
+      {{"COM3.DAT"}, false, EntryState::Blocked},
+      {{"LPT1"}, false, EntryState::Blocked},
       {{"EMMXXXX0"}, false, EntryState::Found},
       {{"EMMXXXX0"}, true, EntryState::Blocked},
       {{"LONGFILE.TXT"}, false, EntryState::Absent},  // the long host name is no DOS name
@@ -144,6 +150,8 @@ TEST_F(HostDir, HidesHostNamesThatAreNoDosNames) {
     EXPECT_EQ(found.state, c.state) << c.path.back();
   }
   EXPECT_EQ(drive.Lookup({"DUP.DIR", "X"}).error, NameError::PathNotFound);
+  EXPECT_EQ(drive.Lookup({"TWO.TXT"}).entry.hostPath, Host("TWO.TXT"));
+  EXPECT_EQ(drive.Lookup({"BOTH", "X"}).entry.hostPath, Host("BOTH/X"));
 }
 
 TEST_F(HostDir, StaysInsideTheDrivesFolder) {
@@ -166,13 +174,11 @@ TEST_F(HostDir, StaysInsideTheDrivesFolder) {
                                 Components{"ok.txt"}, Components{"SUB", ""}}) {
     EXPECT_EQ(drive.Lookup(bad).error, NameError::PathNotFound) << bad.front();
   }
-  // ".." from the root and an absolute host path both stay on the drive.
-  for (const std::string& text : {std::string("C:\\..\\..\\OUTSIDE\\SECRET.TXT"),
-                                  "C:" + (base_ / "OUTSIDE" / "SECRET.TXT").string()}) {
-    const DosPath path = ParseDosPath(text, 2, nullptr);
-    ASSERT_EQ(path.error, NameError::None) << text;
-    EXPECT_EQ(drive.Lookup(path.components).error, NameError::PathNotFound) << path.text();
-  }
+  // ".." from the root goes nowhere; an absolute host path stays on the drive.
+  EXPECT_EQ(ParseDosPath("C:\\..\\..\\OUTSIDE\\SECRET.TXT", 2, nullptr).error, NameError::PathNotFound);
+  const DosPath hostPath = ParseDosPath("C:" + (base_ / "OUTSIDE" / "SECRET.TXT").string(), 2, nullptr);
+  ASSERT_EQ(hostPath.error, NameError::None);
+  EXPECT_EQ(drive.Lookup(hostPath.components).error, NameError::PathNotFound) << hostPath.text();
 }
 
 TEST_F(HostDir, OpensOnlyAFolder) {

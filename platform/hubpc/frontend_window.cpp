@@ -1,9 +1,8 @@
-#include <SDL2/SDL.h>
-
 #include <map>
 #include <string>
 
 #include "platform/hubpc/frontend.h"
+#include "platform/hubpc/sdl_loader.h"
 #include "platform/hubpc/snapshot.h"
 #include "platform/input/input_queue.h"
 #include "platform/video/machine_video.h"
@@ -67,6 +66,7 @@ void SendText(const char* utf8) {
 
 bool RunWindow(const std::atomic<bool>& programDone, std::atomic<bool>& closed, const std::string& snapshotDir,
                std::string* error) {
+  if (!LoadSdl(error)) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;

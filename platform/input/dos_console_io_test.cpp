@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "platform/clock/clock.h"
 #include "platform/input/keyboard.h"
 #include "platform/machine/memory.h"
@@ -10,6 +13,14 @@
 
 namespace hub::pc::input {
 namespace {
+
+constexpr uint16_t kGateRecordTeletype = kGatePlatformTestBase + 3;
+std::string gTeletype;
+// A program's own INT 10h: records what comes to the teletype.
+void RecordTeletype(GateCall& c) {
+  if (c.regs.ah() == 0x0E) gTeletype += char(c.regs.al());
+}
+HUB_GATE(kGateRecordTeletype, RecordTeletype)
 
 class DosConsole : public InputTest {
  protected:
@@ -87,6 +98,35 @@ TEST_F(DosConsole, ReadWithEchoWritesToTheConsole) {
   Type("q");
   EXPECT_EQ(Dos(0x0800).al(), 'q');  // no echo
   EXPECT_EQ(ConsoleLog(), "hi");
+}
+
+TEST_F(DosConsole, ConWritesGoThroughTheVideoBios) {
+  Scratch text(16);
+  std::memcpy(text.host(), "AB\r\nC", 5);
+  Regs w;
+  w.ax = 0x4000;
+  w.bx = 1;
+  w.cx = 5;
+  w.ds = text.ptr().seg;
+  w.dx = text.ptr().off;
+  // With the BIOS's INT 10h the run lands on the screen by the teletype rules.
+  SetVector(0x10, RomGate(kGateInt10));
+  Regs home;
+  home.ax = 0x0200;
+  Call(0x10, home);
+  EXPECT_EQ(Call(0x21, w).ax, 5);
+  const uint8_t* screen = Machine::Real() + 0xB8000;
+  EXPECT_EQ(screen[0], 'A');
+  EXPECT_EQ(screen[2], 'B');
+  EXPECT_EQ(screen[160], 'C');
+  EXPECT_EQ(Peek8(FarPtr(0x40, 0x50)), 1);  // cursor column
+  EXPECT_EQ(Peek8(FarPtr(0x40, 0x51)), 1);  // cursor row
+  // A program's own handler gets every character, once each, in order.
+  gTeletype.clear();
+  SetVector(0x10, RomGate(kGateRecordTeletype));
+  EXPECT_EQ(Call(0x21, w).ax, 5);
+  EXPECT_EQ(gTeletype, "AB\r\nC");
+  EXPECT_EQ(ConsoleLog(), "AB\r\nCAB\r\nC");
 }
 
 TEST_F(DosConsole, OutputGoesToStandardOutputAndFollowsRedirection) {

@@ -81,7 +81,7 @@ bool WaitForScript() {
   return true;
 }
 
-bool InsideSafePoint() { return Input().hookPid == uint32_t(getpid()); }
+bool InsideSafePoint() { return Input().hookPid == Machine::ProcessId(); }
 
 }  // namespace
 

@@ -1,13 +1,12 @@
 #include "platform/input/safe_point.h"
 
-#include <unistd.h>
-
 #include "platform/clock/clock.h"
 #include "platform/input/input_queue.h"
 #include "platform/input/input_state.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/machine/gates.h"
+#include "platform/machine/machine.h"
 
 namespace hub::pc::input {
 namespace {
@@ -17,7 +16,7 @@ void OnSafePoint() {
   InputState& s = Input();
   // Marks this process as inside the hook: handlers it calls (INT 1Ch, 1Bh,
   // 05h) may poll, but their polls let no time pass.
-  s.hookPid = uint32_t(getpid());
+  s.hookPid = Machine::ProcessId();
   ConsumeInput();
   if (clock::ClockReady()) clock::DeliverTicks();
   while (s.pendingBreaks) {

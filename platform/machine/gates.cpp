@@ -144,6 +144,10 @@ void Int(uint8_t n, Regs& regs) {
     default:
       break;
   }
+  CallVector(n, regs);
+}
+
+void CallVector(uint8_t n, Regs& regs) {
   FarPtr v = GetVector(n);
   if (v.null()) Fault("INT " + Hex2(n) + "h with no handler (vector 0000:0000)");
   CallHandler(v, regs);

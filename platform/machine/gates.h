@@ -63,6 +63,9 @@ FarPtr GetVector(uint8_t n);
 void SetVector(uint8_t n, FarPtr p);
 // INT n: calls the handler the vector points at.
 void Int(uint8_t n, Regs& regs);
+// The same without the safe point, for calls made inside a call that was one
+// (CON output through INT 10h within a DOS write).
+void CallVector(uint8_t n, Regs& regs);
 
 // Called before dispatching the DOS, BIOS, EMS and mouse interrupts: pending
 // ticks, Ctrl-Break and Print Screen are delivered there.

@@ -18,6 +18,7 @@ struct Attachment {
   int fd = -1;
   uint8_t* base = nullptr;
   size_t size = 0;
+  uint32_t pid = 0;
 };
 Attachment gMachine;
 
@@ -27,6 +28,7 @@ void MapObject(int fd, size_t size) {
   gMachine.fd = fd;
   gMachine.base = static_cast<uint8_t*>(p);
   gMachine.size = size;
+  gMachine.pid = uint32_t(getpid());
 }
 
 }  // namespace
@@ -71,6 +73,7 @@ bool Machine::AttachInherited() {
 }
 
 bool Machine::Attached() { return gMachine.base != nullptr; }
+uint32_t Machine::ProcessId() { return gMachine.pid; }
 int Machine::Descriptor() { return gMachine.fd; }
 
 void Machine::Detach() {

@@ -73,6 +73,9 @@ class Machine {
   // Attaches to the machine whose descriptor a parent handed down; false when none.
   static bool AttachInherited();
   static bool Attached();
+  // This process's id, taken when it mapped the machine (a process of the run
+  // never forks without exec, so it cannot change).
+  static uint32_t ProcessId();
   // The descriptor of the memory object, to hand to child programs.
   static int Descriptor();
   static void Detach();

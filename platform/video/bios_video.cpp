@@ -1,6 +1,7 @@
 #include "platform/video/bios_video.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/video/font.h"
 #include "platform/video/video_modes.h"
@@ -236,6 +237,67 @@ void Teletype(Regs& r, AdapterState& s, Display& d) {
   UpdateHardwareCursor(s, d, *m);
 }
 
+// Text modes: the page is copied into a taller buffer, where a line feed on
+// the last row moves the window one row down instead of moving the whole page;
+// the window is copied back at the end.
+void TextTeletypeRun(AdapterState& s, Display& d, const ModeInfo& m, const uint8_t* text, size_t len) {
+  constexpr unsigned kSpareRows = 256;
+  const uint8_t page = d.real[kBdaActivePage] & 7;
+  const uint32_t pageBase = TextBase(m) + page * m.pageBytes;
+  const size_t rowBytes = m.columns * 2u;
+  const size_t pageBytes = rowBytes * m.rows;
+  thread_local std::vector<uint8_t> buffer;
+  buffer.resize(rowBytes * (m.rows + kSpareRows));
+  uint8_t* buf = buffer.data();
+  std::memcpy(buf, d.real + pageBase, pageBytes);
+  unsigned top = 0;  // the buffer row shown as the page's first
+  unsigned col = d.real[kBdaCursor + 2 * page];
+  unsigned row = d.real[kBdaCursor + 2 * page + 1];
+  if (col >= m.columns) col = m.columns - 1u;
+  if (row >= m.rows) row = m.rows - 1u;
+  bool moved = false;  // a bell alone leaves the cursor as it is
+  for (size_t i = 0; i < len; ++i) {
+    const uint8_t ch = text[i];
+    if (ch == 0x07) {
+      ++s.beeps;
+      continue;
+    }
+    moved = true;
+    switch (ch) {
+      case 0x08:
+        if (col > 0) --col;
+        continue;
+      case 0x0D: col = 0; continue;
+      case 0x0A: ++row; break;
+      default:
+        buf[(top + row) * rowBytes + col * 2] = ch;
+        if (++col < m.columns) continue;
+        col = 0;
+        ++row;
+        break;
+    }
+    if (row < m.rows) continue;
+    row = m.rows - 1u;
+    // The new line takes the attribute of the cell the cursor is on.
+    const uint8_t attr = buf[(top + row) * rowBytes + col * 2 + 1];
+    if (top == kSpareRows) {
+      std::memmove(buf, buf + top * rowBytes, pageBytes);
+      top = 0;
+    }
+    ++top;
+    uint8_t* last = buf + (top + row) * rowBytes;
+    for (size_t c = 0; c < rowBytes; c += 2) {
+      last[c] = kBlank;
+      last[c + 1] = attr;
+    }
+  }
+  if (!moved) return;
+  std::memcpy(d.real + pageBase, buf + top * rowBytes, pageBytes);
+  d.real[kBdaCursor + 2 * page] = uint8_t(col);
+  d.real[kBdaCursor + 2 * page + 1] = uint8_t(row);
+  UpdateHardwareCursor(s, d, m);
+}
+
 void GetMode(Regs& r, AdapterState& s, Display& d) {
   uint8_t mode = d.real[kBdaMode];
   if (!Hercules(s)) mode |= d.real[kBdaEgaInfo] & 0x80;
@@ -286,11 +348,22 @@ void BiosVideo(Regs& r, AdapterState& s, Display& d) {
   }
 }
 
+void TeletypeRun(AdapterState& s, Display& d, const uint8_t* text, size_t len, uint8_t colour) {
+  const ModeInfo* m = CurrentMode(s);
+  if (!m || len == 0) return;
+  if (!m->graphics) return TextTeletypeRun(s, d, *m, text, len);
+  for (size_t i = 0; i < len; ++i) {
+    Regs r;
+    r.ax = uint16_t(0x0E00 | text[i]);
+    r.bx = colour;
+    Teletype(r, s, d);
+  }
+}
+
 void PowerOn(AdapterState& s, Display& d, AdapterKind kind) {
   std::memset(&s, 0, sizeof s);
   s.kind = kind;
   if (kind == AdapterKind::Wd90c00) s.gc[kGcMemorySize] = kWdMemorySizeValue;
-  std::memset(d.planes, 0, kDisplayMemorySize);
   const bool herc = kind == AdapterKind::Hercules;
   d.real[kBdaEquipment] = uint8_t((d.real[kBdaEquipment] & ~0x30) | (herc ? 0x30 : 0x20));
   Regs r;

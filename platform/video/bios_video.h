@@ -8,6 +8,7 @@
 // area at 0040h (plus rows, character height and the no-clear flag at
 // 0484h-0487h on EGA/VGA cards); the card's registers in AdapterState.
 #pragma once
+#include <cstddef>
 
 #include "platform/machine/regs.h"
 #include "platform/video/adapter.h"
@@ -16,9 +17,14 @@ namespace hub::pc::video {
 
 void BiosVideo(Regs& r, AdapterState& s, Display& d);
 
-// A card just switched on: all registers from scratch, display memory zero,
-// the equipment word's display bits (0410h bits 4-5) and the BIOS start-up
-// mode (03h, or 07h on a Hercules card).
+// A run of characters through the teletype (0Eh) in one pass, with the same
+// result as one 0Eh call each with BL = colour.
+void TeletypeRun(AdapterState& s, Display& d, const uint8_t* text, size_t len, uint8_t colour);
+
+// A card just switched on: all registers from scratch, the equipment word's
+// display bits (0410h bits 4-5) and the BIOS start-up mode (03h, or 07h on a
+// Hercules card). Display memory is taken as zero already, as a new machine's
+// is, and is not cleared (which would make the host allocate all of it).
 void PowerOn(AdapterState& s, Display& d, AdapterKind kind);
 
 // BIOS data area addresses the video BIOS keeps.

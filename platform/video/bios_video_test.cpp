@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/testing/video_rig.h"
 #include "platform/video/font.h"
@@ -400,6 +401,60 @@ TEST(VideoTeletype, GraphicsScrollMovesPixelsUpOneTextLine) {
   for (uint32_t off = 29 * 16 * 80; off < 30 * 16 * 80; ++off) ASSERT_EQ(PlaneByte(rig.d, 0, off), 0);
   EXPECT_EQ(rig.real[kBdaCursor + 1], 29);
 }
+
+// A run through TeletypeRun leaves the card exactly as one 0Eh call per
+// character does: memory, cursor, hardware cursor and beeps.
+struct TeletypeRunCase {
+  const char* name;
+  AdapterKind kind;
+  uint8_t mode, page;
+  uint16_t cursor;  // row high, column low
+  std::string text;
+};
+
+std::string Lines(int count, int width) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(size_t(i % width), char('a' + i % 26)) + "\r\n";
+  return text;
+}
+
+class TeletypeRunMatches : public ::testing::TestWithParam<TeletypeRunCase> {};
+
+TEST_P(TeletypeRunMatches, OneCallPerCharacter) {
+  const TeletypeRunCase& c = GetParam();
+  VideoRig each(c.kind), run(c.kind);
+  for (VideoRig* rig : {&each, &run}) {
+    rig->SetMode(c.mode);
+    rig->Int10(uint16_t(0x0500 | c.page));
+    rig->Int10(0x0200, uint16_t(c.page << 8), 0, c.cursor);
+    // Attributes that differ by cell, so that each scrolled-in line shows whose it took.
+    const uint32_t base = (c.kind == AdapterKind::Hercules ? kMonoBase : kColourBase) + c.page * 0x1000u;
+    for (uint32_t i = 1; i < 4000; i += 2) rig->real[base + i] = uint8_t(i * 7);
+  }
+  for (char ch : c.text) each.Int10(uint16_t(0x0E00 | uint8_t(ch)), 0x0007);
+  TeletypeRun(run.s, run.d, reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size(), 0x07);
+  EXPECT_TRUE(each.real == run.real) << c.name;
+  EXPECT_TRUE(each.planes == run.planes) << c.name;
+  EXPECT_EQ(each.s.beeps, run.s.beeps) << c.name;
+  EXPECT_EQ(each.s.crtc[kCrtcCursorHigh], run.s.crtc[kCrtcCursorHigh]) << c.name;
+  EXPECT_EQ(each.s.crtc[kCrtcCursorLow], run.s.crtc[kCrtcCursorLow]) << c.name;
+  EXPECT_EQ(std::memcmp(each.s.herc, run.s.herc, sizeof each.s.herc), 0) << c.name;
+}
+
+const TeletypeRunCase kTeletypeRunCases[] = {
+    {"controls", AdapterKind::Vga, 0x03, 0, 0x0000, "AB\rC\b\b\bD\a\nE"},
+    {"a screenful and more", AdapterKind::Vga, 0x03, 0, 0x1400, Lines(40, 90)},
+    {"more lines than the spare rows", AdapterKind::Vga, 0x03, 0, 0x1800, Lines(700, 200)},
+    {"one long line wraps and scrolls", AdapterKind::Vga, 0x03, 0, 0x184E, std::string(3000, 'w')},
+    {"line feeds alone", AdapterKind::Vga, 0x03, 0, 0x1805, std::string(30, '\n')},
+    {"bells alone", AdapterKind::Vga, 0x03, 0, 0x0A0A, "\a\a"},
+    {"second page", AdapterKind::Vga, 0x03, 1, 0x1700, Lines(30, 50)},
+    {"monochrome card", AdapterKind::Hercules, 0x07, 0, 0x1800, Lines(60, 100)},
+    {"graphics mode", AdapterKind::Vga, 0x12, 0, 0x1C00, Lines(5, 100)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Video, TeletypeRunMatches, ::testing::ValuesIn(kTeletypeRunCases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // ---- Power-on --------------------------------------------------------------
 

@@ -20,6 +20,11 @@ HUB_GATE(kGateInt10, Int10Gate)
 
 AdapterState& MachineAdapter() { return StateOf<AdapterState>(StateRegion::Video); }
 
+void MachineTeletypeRun(const uint8_t* text, size_t len, uint8_t colour) {
+  Display d = MachineDisplay();
+  TeletypeRun(MachineAdapter(), d, text, len, colour);
+}
+
 Display MachineDisplay() { return Display{Machine::Planes(), Machine::Real()}; }
 
 void PowerOnMachineAdapter() {
