@@ -53,6 +53,8 @@ void SetVectorByDos(uint8_t n, FarPtr v) {
   pc::dos::Dos(r);
 }
 
+}  // namespace
+
 void HookInputHandlers() {
   if (gState.vectorsTaken) return;
   gState.saved24 = GetVectorByDos(0x24);
@@ -68,6 +70,8 @@ void HookInputHandlers() {
   lib::SetBreakCheck(true);
   gState.vectorsTaken = true;
 }
+
+namespace {
 
 void RestoreInputHandlers() {
   if (gState.vectorsTaken) {

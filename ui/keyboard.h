@@ -49,6 +49,9 @@ void InitKeyboard();
 // starts its start macro when they are named.
 void SetupKeyboard(FarPtr macroBuffer, std::string_view macroFile, std::string_view startMacro);
 void UnhookKeyboard();
+// Takes INT 24h, 23h and (unless Print Screen is disabled) 05h, when they are
+// not taken yet, and switches DOS break checking on.
+void HookInputHandlers();
 
 KeyCode GetKey();
 KeyCode GetKeyUpper();

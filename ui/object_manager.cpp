@@ -131,6 +131,11 @@ DialogScopeRecord DialogScope[kMaxDialogScopes + 1];
 uint16_t FocusIndex = 0;
 uint16_t ChoiceIndex = 1;
 void (*RedrawAllHook)(bool clear) = NoHook;
+FarPtr HelpDirectory = lib::kNilPtr;
+FarPtr ViewOutputFile = lib::kNilPtr;
+FarPtr EditorProgramName = lib::kNilPtr;
+FarPtr EditorOptionText = lib::kNilPtr;
+FarPtr EditorFound = lib::kNilPtr;
 UIStorageProcs UIStorage = {lib::UIHeapAllocate, lib::UIHeapFree, lib::PushUIHeapLevel, lib::PopUIHeapLevel};
 
 uint8_t ObjectKind(FarPtr o) { return Peek8(o + UIObjectHeader::kind); }

@@ -82,6 +82,15 @@ struct UIStorageProcs {
 };
 extern UIStorageProcs UIStorage;
 
+// Settings the boxes and the help viewer read, aimed by the program at
+// variables of its own: NUL-terminated texts and a byte Boolean. NIL (until
+// the program aims them) reads as an empty text and FALSE.
+extern FarPtr HelpDirectory;
+extern FarPtr ViewOutputFile;
+extern FarPtr EditorProgramName;
+extern FarPtr EditorOptionText;
+extern FarPtr EditorFound;
+
 // Module initialisation (once).
 void InitUIObjects();
 
