@@ -171,6 +171,10 @@ void LeaveAlertLevel() {
   RedrawTopScope(l.x1, l.y1, int16_t(l.x2 + 4), int16_t(l.y2 + 4), true);
 }
 
+void LowerAlertLevel() {
+  if (gState.level > 0) --gState.level;
+}
+
 void DrawAlertLevel(uint16_t level, bool erase) {
   const AlertLevel& l = AlertLevelRecord(level);
   if (erase) slots::ClearRectangle(l.x1, l.y1, l.x2 + 4, l.y2 + 4);
@@ -180,13 +184,14 @@ void DrawAlertLevel(uint16_t level, bool erase) {
   slots::SetColor(TextColour);
   int y = l.y1 + 16;
   for (uint16_t i = 0; i < l.lineCount; ++i, y += 9) DrawCountedAt(l.lines[i], l.x1 + 16, y);
+  // The help viewer's names are counted texts of at most 64 characters.
   if (!lib::IsNil(l.name2)) {
     DrawNameLine("Reference text within the Help file was not found", l.x1 + 16, y += 9);
-    DrawNameLine(TextAt(l.name1, 65), l.x1 + 32, y += 9);
-    DrawNameLine(TextAt(l.name2, 65), l.x1 + 32, y += 9);
+    DrawCountedAt(l.name1, l.x1 + 32, y += 9);
+    DrawCountedAt(l.name2, l.x1 + 32, y += 9);
   } else if (!lib::IsNil(l.name1)) {
     DrawNameLine("Help file was not found", l.x1 + 16, y += 9);
-    DrawNameLine(TextAt(l.name1, 65), l.x1 + 32, y += 9);
+    DrawCountedAt(l.name1, l.x1 + 32, y += 9);
   }
 }
 

@@ -30,7 +30,7 @@ struct AlertLevel {
   FarPtr text{0, 0xFFFF};         // the help viewer's text buffer
   FarPtr lines[kAlertLines] = {};  // counted texts; the first NIL ends them
   uint16_t lineCount = 0;
-  FarPtr name1{0, 0xFFFF}, name2{0, 0xFFFF};  // the help viewer's 65-byte name buffers
+  FarPtr name1{0, 0xFFFF}, name2{0, 0xFFFF};  // the help viewer's 65-byte counted names
   uint16_t scope = 0;             // the dialog scope the box holds open
 };
 
@@ -61,6 +61,8 @@ uint16_t AskChoice(int16_t x1, int16_t y1, int16_t x2, int16_t y2, FarPtr button
 // the level and repaints what lay beneath.
 uint16_t EnterAlertLevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void LeaveAlertLevel();
+// Only lowers the level counter (the help viewer closes and repaints itself).
+void LowerAlertLevel();
 // Draws a level's box: the double frame, its lines and the help viewer's
 // not-found lines.
 void DrawAlertLevel(uint16_t level, bool erase);
