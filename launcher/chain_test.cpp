@@ -10,7 +10,8 @@ namespace {
 
 TEST(MakeCommandTail, AtMost126CharactersAndCarriageReturn) {
   for (size_t length : {0u, 1u, 125u, 126u, 127u, 200u}) {
-    const std::string params = " " + std::string(length ? length - 1 : 0, 'p');
+    std::string params(length ? length : 1, 'p');
+    params[0] = ' ';
     struct {
       uint8_t tail[kTailBufferSize];
       uint8_t guard[8];

@@ -12,7 +12,7 @@ std::vector<std::string> Find(std::string text, std::vector<const char*> keys) {
   std::vector<std::string> out;
   for (const char* key : keys) {
     std::optional<size_t> at = FindCfgKey(text.data(), text.size(), key);
-    out.push_back(at ? "'" + std::string(text.c_str() + *at) + "'" : "none");
+    out.push_back(at ? std::string("'").append(text.c_str() + *at).append("'") : "none");
   }
   return out;
 }

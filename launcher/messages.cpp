@@ -45,7 +45,9 @@ void ReportLauncherError(uint16_t value, const std::string& operation, const std
   if (!probable.empty()) text += probable + "\r\n";
   text += "Please record Error Value and Message and contact Drelm.\r\nSystem may need to be rebooted.\r\n";
   Print(text);
-  DosExit(uint8_t(value));
+  // An EMS status sits in the high byte with 00h below it: the low byte alone
+  // would end with 0 and the caller would see success.
+  DosExit(uint8_t(value & 0xFF ? value : value >> 8));
 }
 
 }  // namespace hub::launcher

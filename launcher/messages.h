@@ -18,7 +18,8 @@ void PrintMessage(const std::string& text);
 
 // ReportLauncherError: the error value (the AX of the failed call) as four
 // hexadecimal digits, the operation that failed and, when given, the probable
-// cause; the current program ends with the low byte of the value.
+// cause; the current program ends with the low byte of the value, or with its
+// high byte when the low byte is 0 (an EMS status such as 8300h).
 [[noreturn]] void ReportLauncherError(uint16_t value, const std::string& operation, const std::string& probable = "");
 
 std::string Hex4(uint16_t v);

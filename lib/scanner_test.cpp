@@ -109,10 +109,10 @@ TEST(Scanner, TooLongTokens) {
       {std::string(300, '7') + " DD", {{255, ""}, {6, "DD"}}},
       {std::string(255, '7') + " DD", {{0, std::string(255, '7')}, {6, "DD"}}},
       {std::string(256, '7') + " DD", {{255, ""}, {6, "DD"}}},
-      {"{" + std::string(300, 'c') + "} DD", {{6, "DD"}}},           // a long comment is dropped
+      {std::string("{").append(300, 'c') + "} DD", {{6, "DD"}}},           // a long comment is dropped
       {std::string(300, ' ') + "DD", {{6, "DD"}}},                   // so is a long run of spaces
-      {"'" + std::string(300, 's') + "' DD", {{255, ""}, {6, "DD"}}},
-      {"'" + std::string(300, 's'), {{253, "'" + std::string(254, 'S')}}},  // unterminated: what was kept
+      {std::string("'").append(300, 's') + "' DD", {{255, ""}, {6, "DD"}}},
+      {std::string("'").append(300, 's'), {{253, std::string("'").append(254, 'S')}}},  // unterminated: what was kept
   };
   for (const Case& c : cases) ExpectTokens(ScanAll(m, c.content, HubCfgScanTables()), c.tokens, c.content.substr(0, 8));
 }

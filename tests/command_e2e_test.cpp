@@ -2,6 +2,8 @@
 // that runs an outside program with its output redirected, TYPE, EXIT.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/e2e_support.h"
 
 namespace hub::e2e {
@@ -73,6 +75,41 @@ TEST(CommandE2E, DiskettesInsertedAndEjectedByTheScript) {
 
 namespace hub::e2e {
 namespace {
+
+// A batch file started by a relative name goes on after a drive change or a
+// CD inside it: the interpreter keeps its full name.
+TEST(CommandE2E, RelativeBatchFileSurvivesDriveAndDirectoryChanges) {
+  Tree t;
+  t.Write("../d/SUB/.keep", "");
+  t.Write("WORK/HOP.BAT", "@D:\r\n@CD SUB\r\n@CD\r\n@C:\r\n@CD \\\r\n@ECHO done\r\n");
+  RunResult r = RunHubpc({"--mount", "C:=" + t.c(), "--mount", "D:=" + t.Path("../d"), "--cwd", "C:\\WORK",
+                          "--headless", "--console-log", t.LogPath(), "Z:\\COMMAND.COM", "/C", "HOP"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(t.Log(), "D:\\SUB\r\ndone\r\n");
+}
+
+// The diskettes go in before the current directory is set, so it may be on one.
+TEST(CommandE2E, CurrentDirectoryOnADiskette) {
+  Tree t;
+  t.Write("../disk/DATA.TXT", "in the root\r\n");
+  t.Write("../disk/SUB/DATA.TXT", "in SUB\r\n");
+  struct Case {
+    const char* floppy;
+    const char* cwd;
+    const char* console;
+  } cases[] = {
+      {"A:=", "A:\\", "in the root\r\n"},
+      {"A:=", "A:\\SUB", "in SUB\r\n"},
+      {"B:=", "B:\\SUB", "in SUB\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(t.LogPath());
+    RunResult r = RunHubpc({"--mount", "C:=" + t.c(), "--floppy", c.floppy + t.Path("../disk"), "--cwd", c.cwd,
+                            "--headless", "--console-log", t.LogPath(), "Z:\\COMMAND.COM", "/C", "TYPE DATA.TXT"});
+    EXPECT_EQ(r.status, 0) << c.cwd << r.err;
+    EXPECT_EQ(t.Log(), c.console) << c.cwd;
+  }
+}
 
 // Serial and printer ports by name, in a folder and with an extension: what
 // goes to them is dropped, reading them gives nothing, and no host file appears.

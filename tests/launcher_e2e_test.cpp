@@ -184,6 +184,29 @@ TEST(LauncherStartup, EmsSetUpFailuresStopWithTwo) {
   }
 }
 
+// An EMS failure has its status in the high byte of the error value and 00h
+// in the low byte: the exit code is then the status, never a success.
+TEST(LauncherStartup, EmsErrorReportEndsWithTheStatus) {
+  struct Case {
+    const char* fail;
+    int status;
+    const char* value;
+    const char* operation;
+  } cases[] = {
+      {"54:80", 0x80, "8000", "get a list of all Drelm EMS Handles."},
+      {"45:83", 0x83, "8300", "free HUB's EMS Handle."},
+  };
+  for (const Case& c : cases) {
+    Launcher l;
+    RunResult r = l.Run("SHOW\n", {"--ems-fail", c.fail});
+    EXPECT_EQ(r.status, c.status) << c.fail << r.err;
+    EXPECT_NE(l.Log().find("\r\n\r\nERROR: (Detected by DRELM.EXE)\r\nError Value: " + std::string(c.value) +
+                           "\r\nReceived Error while trying to " + c.operation + "\r\n"),
+              std::string::npos)
+        << c.fail << l.Log();
+  }
+}
+
 TEST(LauncherStartup, AreaInEmsOrAtTheTopOfDosMemory) {
   Launcher l;
   RunResult r = l.Run("SHOW\n", {"--ems", "1024"});

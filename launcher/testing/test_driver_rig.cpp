@@ -21,9 +21,10 @@ void Trace(uint16_t cs, const std::string& line) {
   pc::Poke16(count, uint16_t(used + line.size() + 1));
 }
 
-std::string Coordinates(const GateCall& c, unsigned first, unsigned n) {
-  std::string s;
-  for (unsigned i = 0; i < n; ++i) s += " " + std::to_string(int16_t(c.Arg(first + i)));
+// A trace line: the letter of the call and n of its arguments as signed numbers.
+std::string TraceLine(const char* letter, const GateCall& c, unsigned first, unsigned n) {
+  std::string s = letter;
+  for (unsigned i = 0; i < n; ++i) s.append(" ").append(std::to_string(int16_t(c.Arg(first + i))));
   return s;
 }
 
@@ -47,12 +48,12 @@ void GetScreenSizeGate(GateCall& c) {
 }
 
 void SetColorGate(GateCall& c) {
-  Trace(c.cs, "K" + Coordinates(c, 0, 1));
+  Trace(c.cs, TraceLine("K", c, 0, 1));
   c.RetAll();
 }
 
 void DrawLineGate(GateCall& c) {
-  Trace(c.cs, "L" + Coordinates(c, 0, 4));
+  Trace(c.cs, TraceLine("L", c, 0, 4));
   c.RetAll();
 }
 
@@ -61,12 +62,12 @@ void DrawCountedTextGate(GateCall& c) {
   const uint8_t n = pc::Peek8(text);
   std::string chars(n, ' ');
   pc::CopyFromReal(chars.data(), text + 1, n);
-  Trace(c.cs, "T" + Coordinates(c, 2, 2) + " " + chars);
+  Trace(c.cs, TraceLine("T", c, 2, 2) + " " + chars);
   c.RetAll();
 }
 
 void ClearRectangleGate(GateCall& c) {
-  Trace(c.cs, "C" + Coordinates(c, 0, 4));
+  Trace(c.cs, TraceLine("C", c, 0, 4));
   c.RetAll();
 }
 

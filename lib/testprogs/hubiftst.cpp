@@ -66,7 +66,7 @@ void DumpJumpTable(const char* title) {
   for (unsigned k = 0; k < lib::kDriverSlotCount; ++k) {
     const pc::FarPtr slot = lib::DriverJumpSlot(DriverSlot(k));
     std::string row = "SLOT " + std::to_string(k);
-    for (int i = 0; i < 5; ++i) row += " " + Hex(pc::Peek8(slot + i), 2);
+    for (int i = 0; i < 5; ++i) row.append(" ").append(Hex(pc::Peek8(slot + i), 2));
     uint16_t gate = 0;
     if (pc::Peek8(slot) == 0x9A && pc::IsGateAt(pc::PeekFar(slot + 1), &gate)) row += " GATE " + Hex(gate);
     Line(row);

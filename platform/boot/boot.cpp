@@ -12,6 +12,7 @@
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
 #include "platform/input/input_queue.h"
+#include "platform/machine/run_group.h"
 
 namespace hub::pc {
 
@@ -36,6 +37,13 @@ bool BootMachine(const BootOptions& o, std::string* error) {
     if ((d.letter | 0x20) == 'c') haveC = true;
   }
   dos::InitDisketteDrives();
+  for (const DisketteAtBoot& d : o.diskettes) {
+    if (d.hostDir.empty()) {
+      dos::EjectDiskette(d.letter);
+    } else if (!dos::InsertDiskette(d.letter, d.hostDir, d.kb, d.readOnly, error)) {
+      return false;
+    }
+  }
   if (!haveC) {
     *error = "drive C: must be mounted";
     return false;
@@ -52,6 +60,9 @@ void BlockHostSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
+  // The run's programs are in a process group of their own, in the terminal's
+  // background: console output to a terminal must not stop them.
+  sigaddset(&set, SIGTTOU);
   sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
@@ -71,6 +82,10 @@ int RunPrivateMachine(int argc, char** argv, const char* dosName) {
     return 125;
   }
   input::FinishInput();
+  if (!StartRunGroup(&error)) {
+    std::fprintf(stderr, "%s: %s\n", dosName, error.c_str());
+    return 125;
+  }
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
@@ -82,9 +97,14 @@ int RunPrivateMachine(int argc, char** argv, const char* dosName) {
   self[n] = 0;
   uint16_t word = 0;
   uint16_t err = dos::ExecHostProgram(self, std::string("C:\\") + dosName, tail, &word);
+  FinishRunGroup();
   if (err) {
     std::fprintf(stderr, "%s: cannot start: %s\n", dosName, dos::DescribeDosError(err).c_str());
     return 125;
+  }
+  if (RunEndReason() == RunEnd::InputRanOut) {
+    std::fprintf(stderr, "%s: the input ran out while the program was waiting for input\n", dosName);
+    return 124;
   }
   return word & 0xFF;
 }

@@ -144,7 +144,11 @@ uint16_t GetCurrentDirectory(uint8_t drive, std::string* dir) {
   r.ds = s.ptr().seg;
   r.si = s.ptr().off;
   uint16_t err = Call(r);
-  if (!err) *dir = "\\" + PeekString(s.ptr(), 64);
+  if (!err) {
+    std::string path(1, '\\');
+    path += PeekString(s.ptr(), 64);
+    *dir = std::move(path);
+  }
   return err;
 }
 

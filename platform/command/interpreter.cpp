@@ -1,10 +1,12 @@
 #include "platform/command/interpreter.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "platform/command/batch_text.h"
 #include "platform/command/builtins.h"
 #include "platform/command/dos_calls.h"
+#include "platform/command/path_text.h"
 #include "platform/command/program_search.h"
 #include "platform/command/prompt_text.h"
 #include "platform/command/redirect.h"
@@ -46,6 +48,17 @@ bool ProgramFileExists(const std::string& path) {
   bool device = DeviceInfo(h, &info) && (info & 0x80);
   CloseFile(h);
   return !device;
+}
+
+// A path in its fully qualified form ("C:\DIR\NAME.BAT"), as DOS keeps a
+// batch file's name: a CD or drive change inside the batch file must not lose it.
+std::string Qualified(const std::string& path) {
+  auto cwd = [](char drive) -> std::optional<std::string> {
+    std::string dir;
+    if (drive < 'A' || drive > 'Z' || GetCurrentDirectory(uint8_t(drive - 'A'), &dir) != 0) return std::nullopt;
+    return dir;
+  };
+  return FullPath(path, char('A' + CurrentDrive()), cwd).value_or(path);
 }
 
 }  // namespace
@@ -193,7 +206,7 @@ void Shell::RunProgram(const CommandWord& word, bool call) {
 
 void Shell::StartBatch(const std::string& path, const CommandWord& word, bool call) {
   BatchFrame f;
-  f.path = path;
+  f.path = Qualified(path);
   f.params.push_back(word.name);
   for (const std::string& a : SplitWords(word.args, false)) f.params.push_back(a);
   if (batch_.empty()) echoBeforeBatch_ = echo_;

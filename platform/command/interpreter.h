@@ -37,7 +37,7 @@ class Shell {
 
  private:
   struct BatchFrame {
-    std::string path;                 // the DOS path it was found under
+    std::string path;                 // its fully qualified DOS path
     std::vector<std::string> params;  // %0 (the name as typed), then the arguments
     size_t shift = 0;
     uint32_t offset = 0;              // where the next line starts

@@ -2,6 +2,7 @@
 // prompt, batch files, redirection, the program search and the environment.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,27 @@ TEST(CommandBatch, MissingBatchFileEndsIt) {
   ShellMachine sm;
   sm.Write("GONE.BAT", "@DEL GONE.BAT\r\n@ECHO still here\r\n");
   EXPECT_EQ(sm.Run("/C GONE").console, "Batch file missing\r\n");
+}
+
+// A batch file keeps the full name it was found under, so changing the
+// directory inside it does not lose it.
+TEST(CommandBatch, RelativeNameSurvivesDirectoryChanges) {
+  struct Case {
+    const char* tail;
+    const char* console;
+  } cases[] = {
+      {"/C CDB", "in SUB\r\nback\r\n"},
+      {"/C cdb.bat", "in SUB\r\nback\r\n"},
+      {"/C SUB\\DEEP", "deep\r\n"},
+      {"/C .\\CDB", "in SUB\r\nback\r\n"},
+  };
+  for (const Case& c : cases) {
+    ShellMachine sm;
+    std::filesystem::create_directory(sm.m().HostPath("SUB"));
+    sm.Write("CDB.BAT", "@CD SUB\r\n@ECHO in SUB\r\n@CD ..\r\n@ECHO back\r\n");
+    sm.Write("SUB/DEEP.BAT", "@CD \\\r\n@ECHO deep\r\n");
+    EXPECT_EQ(sm.Run(c.tail).console, c.console) << c.tail;
+  }
 }
 
 TEST(CommandRedirection, OutputInputAndAppend) {

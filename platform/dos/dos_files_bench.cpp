@@ -98,7 +98,7 @@ uint16_t PutName(const std::string& text) {
 void FillFolder(const std::string& folder, int files) {
   std::filesystem::create_directories(folder);
   for (int i = 0; i < files; ++i) {
-    char name[16];
+    char name[24];  // room for any int
     std::snprintf(name, sizeof name, "/F%04d.DAT", i);
     close(open((folder + name).c_str(), O_WRONLY | O_CREAT, 0644));
   }
@@ -109,9 +109,9 @@ void BM_OpenDeepAgainstHostOpen(benchmark::State& state) {
   std::string dos = "C:", host = m.root();
   for (int level = 1; level <= 8; ++level) {
     FillFolder(host, 999);
-    const std::string sub = "D" + std::to_string(level);
-    dos += "\\" + sub;
-    host += "/" + sub;
+    const std::string sub = std::string(1, 'D').append(std::to_string(level));
+    dos.append("\\").append(sub);
+    host.append("/").append(sub);
   }
   FillFolder(host, 999);
   dos += "\\F0500.DAT";

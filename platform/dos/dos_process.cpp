@@ -22,6 +22,7 @@
 #include "platform/dos/program_file.h"
 #include "platform/machine/fault.h"
 #include "platform/machine/memory.h"
+#include "platform/machine/run_group.h"
 #include "platform/machine/scratch.h"
 
 extern char** environ;
@@ -167,7 +168,8 @@ bool SpawnOurs(const std::string& host, Spawned* sp) {
   std::vector<std::string> args = {host};
   auto argv = CStrings(args);
   auto envp = CStrings(env);
-  return posix_spawn(&sp->pid, host.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
+  RunSpawnAttributes attr;
+  return posix_spawn(&sp->pid, host.c_str(), nullptr, attr.get(), argv.data(), envp.data()) == 0;
 }
 
 bool SpawnOutside(const std::string& host, uint16_t psp, Spawned* sp) {
@@ -194,7 +196,8 @@ bool SpawnOutside(const std::string& host, uint16_t psp, Spawned* sp) {
   posix_spawn_file_actions_addclosefrom_np(&fa, 3);
   auto argv = CStrings(args);
   auto envp = CStrings(env);
-  int rc = posix_spawn(&sp->pid, host.c_str(), &fa, nullptr, argv.data(), envp.data());
+  RunSpawnAttributes attr;
+  int rc = posix_spawn(&sp->pid, host.c_str(), &fa, attr.get(), argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
   close(out[1]);
   close(err[1]);
@@ -333,7 +336,8 @@ uint16_t DoExec(const ExecRequest& req) {
     } else {
       word = kSignalReturnWord;
       int sig = status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-      ConsoleLogNote("hubpc: " + name + " ended by signal SIG" + SignalName(sig));
+      // A run ended as a whole (its input ran out, its window closed) needs no note per program.
+      if (RunEndReason() == RunEnd::None) ConsoleLogNote("hubpc: " + name + " ended by signal SIG" + SignalName(sig));
     }
     if (State().currentPsp == psp || s.terminatedPsp != psp) {
       State().currentPsp = psp;

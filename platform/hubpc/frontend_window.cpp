@@ -1,65 +1,18 @@
-#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/hubpc/frontend.h"
 #include "platform/hubpc/sdl_loader.h"
 #include "platform/hubpc/snapshot.h"
+#include "platform/hubpc/window_keys.h"
 #include "platform/input/input_queue.h"
 #include "platform/video/machine_video.h"
 
 namespace hub::pc::runner {
 namespace {
 
-// Host keys by the names the PC keyboard knows.
-const std::map<SDL_Keycode, const char*>& NamedKeys() {
-  static const std::map<SDL_Keycode, const char*> keys = {
-      {SDLK_RETURN, "Enter"},   {SDLK_ESCAPE, "Esc"},     {SDLK_BACKSPACE, "Backspace"}, {SDLK_TAB, "Tab"},
-      {SDLK_SPACE, "Space"},    {SDLK_F1, "F1"},          {SDLK_F2, "F2"},               {SDLK_F3, "F3"},
-      {SDLK_F4, "F4"},          {SDLK_F5, "F5"},          {SDLK_F6, "F6"},               {SDLK_F7, "F7"},
-      {SDLK_F8, "F8"},          {SDLK_F9, "F9"},          {SDLK_F10, "F10"},             {SDLK_F11, "F11"},
-      {SDLK_F12, "F12"},        {SDLK_INSERT, "Ins"},     {SDLK_DELETE, "Del"},          {SDLK_HOME, "Home"},
-      {SDLK_END, "End"},        {SDLK_PAGEUP, "PgUp"},    {SDLK_PAGEDOWN, "PgDn"},       {SDLK_UP, "Up"},
-      {SDLK_DOWN, "Down"},      {SDLK_LEFT, "Left"},      {SDLK_RIGHT, "Right"},         {SDLK_KP_ENTER, "KeypadEnter"},
-      {SDLK_KP_0, "Keypad0"},   {SDLK_KP_1, "Keypad1"},   {SDLK_KP_2, "Keypad2"},        {SDLK_KP_3, "Keypad3"},
-      {SDLK_KP_4, "Keypad4"},   {SDLK_KP_5, "Keypad5"},   {SDLK_KP_6, "Keypad6"},        {SDLK_KP_7, "Keypad7"},
-      {SDLK_KP_8, "Keypad8"},   {SDLK_KP_9, "Keypad9"},   {SDLK_KP_PERIOD, "Keypad."},   {SDLK_KP_MULTIPLY, "Keypad*"},
-      {SDLK_KP_DIVIDE, "Keypad/"}, {SDLK_KP_MINUS, "Keypad-"}, {SDLK_KP_PLUS, "Keypad+"}, {SDLK_PRINTSCREEN, "PrtSc"},
-      {SDLK_PAUSE, "Ctrl-Break"},
-  };
-  return keys;
-}
-
-std::string Prefixes(uint16_t mod) {
-  std::string p;
-  if (mod & KMOD_ALT) p += "Alt-";
-  if (mod & KMOD_CTRL) p += "Ctrl-";
-  if (mod & KMOD_SHIFT) p += "Shift-";
-  return p;
-}
-
-// A key press as a PC key stroke; printable keys without Ctrl or Alt come as text.
-void SendKey(const SDL_KeyboardEvent& e) {
-  const SDL_Keycode sym = e.keysym.sym;
-  const uint16_t mod = e.keysym.mod;
-  std::string name;
-  auto it = NamedKeys().find(sym);
-  if (it != NamedKeys().end()) {
-    name = (sym == SDLK_PAUSE && (mod & KMOD_CTRL)) ? "Ctrl-Break" : Prefixes(mod) + it->second;
-    if (sym == SDLK_PAUSE && !(mod & KMOD_CTRL)) return;
-  } else if (sym >= 0x20 && sym < 0x7F && (mod & (KMOD_CTRL | KMOD_ALT))) {
-    name = Prefixes(uint16_t(mod & ~KMOD_SHIFT)) + char(sym);
-  } else {
-    return;  // typed characters arrive as text input
-  }
-  if (std::optional<input::KeyStroke> k = input::KeyFromName(name)) input::PushKey(*k);
-}
-
-void SendText(const char* utf8) {
-  for (const char* p = utf8; *p; ++p) {
-    uint8_t c = uint8_t(*p);
-    if (c >= 0x80) continue;  // only the US layout's characters
-    if (std::optional<input::KeyStroke> k = input::KeyFromChar(c)) input::PushKey(*k);
-  }
+void Push(const std::vector<input::KeyStroke>& strokes) {
+  for (const input::KeyStroke& k : strokes) input::PushKey(k);
 }
 
 }  // namespace
@@ -89,6 +42,7 @@ bool RunWindow(const std::atomic<bool>& programDone, std::atomic<bool>& closed, 
   constexpr Uint32 kTitleNoteMs = 4000;
   Uint32 titleNoteUntil = 0;
   video::Frame frame;
+  WindowKeys keys;
   while (!programDone) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -105,11 +59,14 @@ bool RunWindow(const std::atomic<bool>& programDone, std::atomic<bool>& closed, 
             SDL_SetWindowTitle(win, ("HUB - " + note).c_str());
             titleNoteUntil = SDL_GetTicks() + kTitleNoteMs;
           } else {
-            SendKey(e.key);
+            Push(keys.KeyDown(e.key.keysym.sym, e.key.keysym.mod));
           }
           break;
+        case SDL_KEYUP:
+          keys.KeyUp();
+          break;
         case SDL_TEXTINPUT:
-          SendText(e.text.text);
+          Push(keys.Text(e.text.text));
           break;
         case SDL_MOUSEMOTION:
           input::PushMouseMotion(int16_t(e.motion.xrel), int16_t(e.motion.yrel));

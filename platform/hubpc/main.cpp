@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos_diskette.h"
 #include "platform/dos/dos_error_text.h"
 #include "platform/dos/dos_process.h"
 #include "platform/ems/ems.h"
@@ -24,10 +23,12 @@
 #include "platform/hubpc/script.h"
 #include "platform/input/input_queue.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/run_group.h"
 
 namespace {
 
 constexpr int kRunnerError = 125;
+constexpr int kInputRanOut = 124;
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "hubpc: %s\n", message.c_str());
@@ -89,14 +90,12 @@ int main(int argc, char** argv) {
   if (o.headless && o.boot.consoleLog.empty()) o.boot.consoleLogFd = STDOUT_FILENO;
   // Headless runs use the virtual clock; a window follows real time.
   o.boot.config.virtualClock = o.headless;
-  if (!BootMachine(o.boot, &error)) return Refuse(error);
   for (const runner::ScriptStep& f : o.floppies) {
-    if (f.kind == runner::StepKind::DiskEject) {
-      dos::EjectDiskette(f.drive);
-    } else if (!dos::InsertDiskette(f.drive, f.text, uint16_t(f.kb), f.readOnly, &error)) {
-      return Refuse(error);
-    }
+    const bool empty = f.kind == runner::StepKind::DiskEject;
+    o.boot.diskettes.push_back({f.drive, empty ? "" : f.text, uint16_t(f.kb), f.readOnly});
   }
+  if (!BootMachine(o.boot, &error)) return Refuse(error);
+  if (!StartRunGroup(&error)) return Refuse(error);
   if (o.emsFailFunction >= 0) ems::FailNextOnce(uint8_t(o.emsFailFunction), uint8_t(o.emsFailStatus));
 
   std::string tail;
@@ -109,6 +108,7 @@ int main(int argc, char** argv) {
     err = dos::ExecProgram(o.program, tail, &word);
     done = true;
   });
+  EndRunOnSignals(o.headless);
   bool scriptOk = true;
   if (!steps.empty()) {
     scriptOk = runner::RunScript(steps, done, o.snapshotDir, &error);
@@ -119,12 +119,19 @@ int main(int argc, char** argv) {
       if (o.boot.consoleLog.empty()) std::atomic_ref(Machine::Header().consoleLogFd).store(STDOUT_FILENO);
       input::FinishInput();
     } else if (closed) {
+      EndRun(RunEnd::WindowClosed);
       input::FinishInput();
       dos::KillRunningPrograms();
     }
   }
   program.join();
+  FinishRunGroup();
   if (err) return Refuse("cannot start " + o.program + ": " + dos::DescribeDosError(err));
   if (!scriptOk) return Refuse(error);
+  if (RunEndReason() == RunEnd::InputRanOut) {
+    std::string what = o.script.empty() ? "the input" : "the input script " + o.script;
+    std::fprintf(stderr, "hubpc: %s ran out while the program was waiting for input\n", what.c_str());
+    return kInputRanOut;
+  }
   return word & 0xFF;
 }

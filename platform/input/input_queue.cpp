@@ -11,6 +11,7 @@
 #include "platform/input/mouse.h"
 #include "platform/machine/fault.h"
 #include "platform/machine/gates.h"
+#include "platform/machine/run_group.h"
 
 namespace hub::pc::input {
 namespace {
@@ -22,6 +23,13 @@ constexpr uint32_t kFinishedPollLimit = 200000;
 constexpr int64_t kScriptStepTimeoutNs = 60LL * 1000000000;
 
 std::atomic_ref<uint32_t> Atomic(uint32_t& v) { return std::atomic_ref<uint32_t>(v); }
+
+// The program waits for input that will never come. In a run the whole run
+// ends and the runner reports it; a machine of a unit test ends the program.
+[[noreturn]] void InputRanOut() {
+  EndRun(RunEnd::InputRanOut);
+  Fault("input script ended while the program waits for a key");
+}
 
 ScriptState Script() { return ScriptState(Atomic(Input().script).load(std::memory_order_acquire)); }
 
@@ -166,7 +174,7 @@ void IdlePoll(IdleKind kind) {
       if (Atomic(s.script).compare_exchange_strong(expected, uint32_t(ScriptState::Running))) return;
     }
     if (st == ScriptState::Finished && ++s.finishedPolls > kFinishedPollLimit) {
-      Fault("input script ended while the program waits for a key");
+      InputRanOut();
     }
   }
   if (clock::ClockReady()) clock::IdleTick();
@@ -178,7 +186,7 @@ void IdleWait() { IdlePoll(IdleKind::Other); }
 void KeyWait() {
   if (!InputReady()) return;
   if (Script() == ScriptState::Finished && RingEmpty() && KeysEmpty()) {
-    Fault("input script ended while the program waits for a key");
+    InputRanOut();
   }
   Atomic(Input().waitingForKey).store(1);
   IdlePoll(IdleKind::Input);

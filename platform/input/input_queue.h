@@ -12,7 +12,9 @@
 // queued events and, at its next key or mouse-button poll that finds nothing
 // queued, answers (state back to Running, InputWaitAnswered()). After
 // FinishInput() a program that waits for a key with nothing left, or keeps
-// polling for input in vain (200000 polls), ends with a fault, so no run hangs.
+// polling for input in vain (200000 polls), ends the whole run (the runner
+// exits with 124), or on a machine without a run group ends with a fault, so
+// no run hangs.
 // A program of ours started without a front end should have its input
 // finished at boot for the same reason.
 #pragma once

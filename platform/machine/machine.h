@@ -64,6 +64,8 @@ struct MachineHeader {
   int32_t consoleLogFd;        // inherited descriptor for "-" (runner's stdout), else -1
   uint32_t bootPid;
   uint32_t scratchTop;          // bytes of the transfer area in use (a stack shared by all processes)
+  int32_t runGroup;             // the run's process group (see run_group.h), 0 when there is none
+  uint32_t runEnd;              // why the run was ended early (RunEnd)
 };
 
 class Machine {

@@ -370,9 +370,9 @@ TEST(VideoTeletype, GraphicsCharacterWithBit7IsXored) {
   rig.Int10(0x0E00 | 'W', 0x0085);
   const Font& font = SystemFont(14);
   for (unsigned y = 0; y < 14; ++y) {
-    EXPECT_EQ(PlaneByte(rig.d, 0, y * 80), 0x5A ^ font.glyphs['W'][y]);
+    EXPECT_EQ(PlaneByte(rig.d, 0, y * 80), 0x5A ^ font.glyphs[uint8_t('W')][y]);
     EXPECT_EQ(PlaneByte(rig.d, 1, y * 80), 0x00);
-    EXPECT_EQ(PlaneByte(rig.d, 2, y * 80), 0xFF ^ font.glyphs['W'][y]);
+    EXPECT_EQ(PlaneByte(rig.d, 2, y * 80), 0xFF ^ font.glyphs[uint8_t('W')][y]);
   }
   rig.Int10(0x0200, 0, 0, 0);
   rig.Int10(0x0E00 | 'W', 0x0085);

@@ -177,7 +177,7 @@ TEST(VideoRenderer, VgaTextNineDotCellsLineGraphicsAndBlink) {
   ASSERT_EQ(f.width, 720);
   ASSERT_EQ(f.height, 400);
   for (int y = 0; y < 16; ++y) {
-    ExpectCellRow(f, 9, 16, 2, 3, y, unsigned(font.glyphs['A'][y]) << 1, 0x0E, 0x01);
+    ExpectCellRow(f, 9, 16, 2, 3, y, unsigned(font.glyphs[uint8_t('A')][y]) << 1, 0x0E, 0x01);
     const unsigned line = unsigned(font.glyphs[0xC4][y]) << 1 | (font.glyphs[0xC4][y] & 1);
     ExpectCellRow(f, 9, 16, 2, 4, y, line, 0x0E, 0x01);
   }
@@ -250,7 +250,7 @@ TEST_P(HerculesText, MonochromeAttributes) {
   ASSERT_EQ(f.width, 720);
   ASSERT_EQ(f.height, 350);
   for (int y = 0; y < 14; ++y) {
-    unsigned bits = unsigned(font.glyphs['M'][y]) << 1;
+    unsigned bits = unsigned(font.glyphs[uint8_t('M')][y]) << 1;
     if (c.underline && y == 12) bits = 0x1FF;
     ExpectCellRow(f, 9, 14, 1, 2, y, bits, c.fg, c.bg);
   }
@@ -356,7 +356,7 @@ TEST(VideoFont, SystemFontsAreCodePage437) {
   for (int y = 0; y < 14; ++y) EXPECT_EQ(f14.glyphs[0xDB][y], 0xFF);
   EXPECT_EQ(std::memcmp(f14.glyphs[0x9B], f16.glyphs[0x9B] + 1, 14), 0);
   EXPECT_EQ(std::memcmp(f14.glyphs[0xAF], f16.glyphs[0xAF] + 1, 14), 0);
-  EXPECT_NE(std::memcmp(f14.glyphs['A'], f14.glyphs['B'], 14), 0);
+  EXPECT_NE(std::memcmp(f14.glyphs[uint8_t('A')], f14.glyphs[uint8_t('B')], 14), 0);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class SharedDriver : public ::testing::Test {
  protected:
   SharedDriver() : rig_(Adapter::Vga, "VIDSETUP.DRV") {
     std::filesystem::copy_file(DRVTEST_BINARY, rig_.machine().HostPath("DRVTEST.EXE"));
-    table_ = " " + Hex(rig_.table().seg) + " " + Hex(rig_.table().off);
+    table_.append(" ").append(Hex(rig_.table().seg)).append(" ").append(Hex(rig_.table().off));
   }
   DriverRig rig_;
   std::string table_;
