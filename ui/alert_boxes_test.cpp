@@ -23,7 +23,6 @@ namespace hub::ui {
 namespace {
 
 using testing::UiRig;
-constexpr int kRowShift = 10;
 
 class AlertBoxes : public ::testing::Test {
  protected:

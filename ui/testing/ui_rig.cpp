@@ -47,10 +47,12 @@ std::string DriverFile(const std::string& name) {
 void NoRedraw() {}
 void NoPrintScreen() {}
 
+int gBytesPerRow = 80;
+
 }  // namespace
 
-UiRig::UiRig(pc::MachineConfig config) : TestMachine({}, config) {
-  WriteFile("DRV/VIDSETUP.DRV", DriverFile("VIDSETUP.DRV"));
+UiRig::UiRig(pc::MachineConfig config, const std::string& driver, bool finishInput) : TestMachine({}, config) {
+  WriteFile("DRV/" + driver, DriverFile(driver));
   dataSeg_ = AllocateParagraphs(kDataBytes / 16);
   std::memset(pc::RealAt(pc::FarPtr(dataSeg_, 0), kDataBytes), 0, kDataBytes);
   dataUsed_ = kToolkitAreas;
@@ -59,14 +61,14 @@ UiRig::UiRig(pc::MachineConfig config) : TestMachine({}, config) {
   lib::InitDriverInterface();
 
   // The driver in a block of its own, its entry told it is a quiet load.
-  const uint16_t driver = AllocateParagraphs(kDriverParagraphs);
+  const uint16_t block = AllocateParagraphs(kDriverParagraphs);
   const pc::FarPtr record = Data(16);
   pc::Poke16(record + 6, 0xA55A);
   pc::Scratch name(32);
-  pc::Scratch::PutString(name, "C:\\DRV\\VIDSETUP.DRV");
+  pc::Scratch::PutString(name, "C:\\DRV\\" + driver);
   uint8_t error = 0;
-  lib::LoadDriverImage(name.ptr(), driver, driver, kDriverParagraphs, true, record, true, error);
-  if (error) throw std::runtime_error("VIDSETUP.DRV did not load");
+  lib::LoadDriverImage(name.ptr(), block, block, kDriverParagraphs, true, record, true, error);
+  if (error) throw std::runtime_error(driver + " did not load");
   lib::SetDisplayVector(pc::FarPtr(pc::Peek16(record + 4), pc::Peek16(record + 2)));
   lib::SetDriverToDisplay();
   const pc::FarPtr vars = Data(4);
@@ -86,6 +88,7 @@ UiRig::UiRig(pc::MachineConfig config) : TestMachine({}, config) {
   InputFlags = InputFlagsRecord{};
   int16_t maxX = 0, maxY = 0;
   slots::GetScreenSize(maxX, maxY);
+  gBytesPerRow = (maxX + 1) / 8;
   PointerState.screenWidth = maxX;
   PointerState.screenHeight = maxY;
   PointerState.worldWidth = maxX;
@@ -98,7 +101,7 @@ UiRig::UiRig(pc::MachineConfig config) : TestMachine({}, config) {
   slots::SetOrigin(0, 10);
   SetupKeyboard(lib::kNilPtr, "", "");
   // No front end: a test that waits for input that cannot come faults.
-  pc::input::FinishInput();
+  if (finishInput) pc::input::FinishInput();
 }
 
 UiRig::~UiRig() {
@@ -136,7 +139,7 @@ void UiRig::MouseButtons(uint8_t buttons) { pc::input::PushMouseButtons(buttons)
 
 uint8_t UiRig::Pixel(int x, int y) {
   const unsigned bit = 7 - (x & 7);
-  const uint8_t* planes = pc::Machine::Planes() + size_t(y * 80 + x / 8) * 4;
+  const uint8_t* planes = pc::Machine::Planes() + size_t(y * gBytesPerRow + x / 8) * 4;
   uint8_t v = 0;
   for (unsigned p = 0; p < 4; ++p) v = uint8_t(v | (((planes[p] >> bit) & 1) << p));
   return v;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/testing/machine_rig.h"
@@ -16,7 +17,10 @@ namespace hub::ui::testing {
 
 class UiRig : public pc::testing::TestMachine {
  public:
-  explicit UiRig(pc::MachineConfig config = {});
+  // Another image may be named for the adapter of the config (WDHIRES.DRV
+  // for the WD90C00). Without finishInput a test may poll for input without end.
+  explicit UiRig(pc::MachineConfig config = {}, const std::string& driver = "VIDSETUP.DRV",
+                 bool finishInput = true);
   // Puts back what the process-wide modules hooked in this machine.
   ~UiRig();
 
@@ -31,7 +35,7 @@ class UiRig : public pc::testing::TestMachine {
   static void MouseMotion(int dx, int dy);
   static void MouseButtons(uint8_t buttons);  // bit 0 left, 1 right, 2 middle
 
-  // Device pixel values (4 bits) of the 640 x 480 screen.
+  // Device pixel values (4 bits) of the planar screen.
   static uint8_t Pixel(int x, int y);
   // The pixels of a rectangle, row by row.
   static std::vector<uint8_t> Area(int x1, int y1, int x2, int y2);
