@@ -93,13 +93,11 @@ bool RunScript(const std::vector<ScriptStep>& steps, const std::atomic<bool>& do
         while (!input::InputWaitAnswered() && !done) std::this_thread::sleep_for(1ms);
         break;
       case StepKind::WaitTicks: {
-        // The program runs on, one wait for input at a time, until the
-        // clock has delivered the ticks.
+        // The program runs on its own until the clock has delivered the ticks.
         const uint64_t until = clock::TicksDelivered() + s.ticks;
-        while (clock::TicksDelivered() < until && !done) {
-          input::RequestInputWait();
-          while (!input::InputWaitAnswered() && !done) std::this_thread::sleep_for(1ms);
-        }
+        input::ReleaseScript();
+        while (clock::TicksDelivered() < until && !done) std::this_thread::sleep_for(1ms);
+        input::BeginScript();
         break;
       }
       case StepKind::DiskInsert: {

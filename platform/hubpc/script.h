@@ -4,7 +4,7 @@
 //   mouse move DX DY         relative motion in mickeys
 //   mouse press left|right|middle   / mouse release BUTTON / mouse click BUTTON
 //   wait                     until the program asks for input (a key or mouse poll with nothing queued)
-//   wait ticks N             until N ticks of the machine's clock have passed (the program runs on)
+//   wait ticks N             let the program run on its own until N ticks of the machine's clock have passed
 //   disk A: insert DIR[,KB[,ro]]   / disk A: eject
 //   snapshot FILE            PNG of the screen; FILE ending in .raw: raw 4-bit pixel values
 //   snapshot                 as the snapshot key: the next numbered PNG in the --snapshot-dir folder

@@ -4,7 +4,8 @@
 // Cancel, an upper-casing entry field and a check box. On OK it writes the
 // field and the box to RESULT.TXT and ends with 0, on Cancel with 1.
 // Switches: /P Print Screen disabled, /Y vertical motion reversed, /N no
-// resume point (else one that closes every scope and shows the dialog again).
+// resume point (else one that closes every scope and shows the dialog again),
+// /F 151 objects more in the dialog (one past the table's capacity).
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "ui/driver_slots.h"
 #include "ui/entry_field.h"
 #include "ui/input_handlers.h"
+#include "ui/labelled_value.h"
 #include "ui/keyboard.h"
 #include "ui/macros.h"
 #include "ui/object_manager.h"
@@ -137,6 +139,9 @@ void RunDialog() {
   cancel = ui::CreateButton(135, 30, cancelLabel);
   ui::CreateEntryField(25, 80, caption, gProgram.name, allowed, 12, lib::kNilPtr, 0);
   ui::CreateCheckBox(25, 110, recover, gProgram.checked, lib::kNilPtr, 0);
+  if (lib::SwitchFlag('F')) {
+    for (int i = 0; i < 151; ++i) ui::CreateLabelledValue(300, 200, lib::kNilPtr, lib::kNilPtr);
+  }
   ui::RedrawAllObjects(true);
   for (;;) {
     const FarPtr chosen = ui::DialogKeyLoop();
@@ -175,6 +180,7 @@ int HubMain(int, char**) {
   ui::InitButtonClass();
   ui::InitEntryFieldClass();
   ui::InitCheckBoxClass();
+  ui::InitLabelledValueClass();
   ui::InputFlags.printScreenDisabled = lib::SwitchFlag('P');
   ui::InputFlags.verticalMotionReversed = lib::SwitchFlag('Y');
   PrepareDialogScreen();
