@@ -9,10 +9,10 @@
 add_library(hub_gates INTERFACE)
 
 # hub_gate_library(NAME [TEST] SOURCES...): NAME_gates holds translation
-# units with gates (HUB_GATE) or other start-up registration. Nothing refers to
-# them by name, so NAME, the target others link, links NAME_gates whole. The
-# layer's other libraries are linked from NAME_gates, so they come after it
-# and link normally: a program takes only the code it uses. Without TEST the
+# units with gates (HUB_GATE). Nothing refers to them by name, so NAME, the
+# target others link, links NAME_gates whole. The layer's other libraries are
+# linked from NAME_gates, so they come after it and link normally: a program
+# takes only the code it uses. Without TEST the
 # gates go into every program; TEST gates only into the targets that link NAME.
 function(hub_gate_library name)
   cmake_parse_arguments(G "TEST" "" "" ${ARGN})

@@ -29,8 +29,7 @@ std::string BuildFileName(uint16_t residentSegment, const std::string& name, con
       break;
   }
   ResidentData& d = ResidentAt(residentSegment);
-  std::memset(d.pathBuffer, 0, sizeof d.pathBuffer);
-  std::memcpy(d.pathBuffer, path.data(), path.size());
+  lib::SetFieldText(d.pathBuffer, path);
   return path;
 }
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/dos_calls.h"
 #include "launcher/messages.h"
 #include "launcher/resident_data.h"
-#include "launcher/shared_area.h"
+#include "lib/shared_area.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::launcher {
 
@@ -88,20 +88,12 @@ void AppendBoxText(ResidentData& d, uint8_t c) {
 // INT 21h pointed at before the hook; a failure sets captureWriteError.
 bool WriteCapture(uint16_t rs, FarPtr buffer, uint16_t count, uint16_t* taken, uint16_t* error) {
   ResidentData& d = ResidentAt(rs);
-  Regs w;
-  w.ax = 0x4000;
-  w.bx = d.captureHandle;
-  w.cx = count;
-  w.ds = buffer.seg;
-  w.dx = buffer.off;
-  pc::CallHandler(d.previousInt21, w);
-  if (w.carry()) {
-    AreaAt(d.areaSegment).captureWriteError = 1;
-    d.savedError = w.ax;
-    *error = w.ax;
+  if (const uint16_t err = pc::DosWriteThrough(d.previousInt21, d.captureHandle, buffer, count, taken)) {
+    lib::SharedAreaAt(d.areaSegment).captureWriteError = 1;
+    d.savedError = err;
+    *error = err;
     return false;
   }
-  *taken = w.ax;
   return true;
 }
 
@@ -127,7 +119,7 @@ void CaptureHookGate(pc::GateCall& c) {
   const FarPtr previous = d.previousInt21;
   if (d.captureMode == kCapturePassThrough) return pc::CallHandler(previous, r);
   const bool box = d.captureMode == kCaptureBox;
-  const bool fileOk = AreaAt(d.areaSegment).captureWriteError == 0;
+  const bool fileOk = lib::SharedAreaAt(d.areaSegment).captureWriteError == 0;
   uint16_t error = 0;
   switch (r.ah()) {
     case 0x40: {
@@ -205,9 +197,9 @@ void BoxCharacter(uint16_t rs, uint8_t c) {
 uint16_t RedirectIO(uint16_t rs) {
   ResidentData& d = ResidentAt(rs);
   d.captureMode = d.chain.captureMode;
-  AreaAt(d.areaSegment).captureWriteError = 0;
+  lib::SharedAreaAt(d.areaSegment).captureWriteError = 0;
   uint16_t handle = 0;
-  if (uint16_t err = DosCreate(HUB_RESIDENT_FIELD(rs, chain.captureName), &handle)) return err;
+  if (uint16_t err = pc::DosCreate(HUB_RESIDENT_FIELD(rs, chain.captureName), &handle)) return err;
   d.captureHandle = handle;
   d.previousInt21 = pc::GetVector(0x21);
   return 0;
@@ -218,13 +210,13 @@ void InstallCaptureHook(uint16_t rs) { pc::SetVector(0x21, FarPtr(rs, kCaptureHo
 uint16_t UnRedirectIO(uint16_t rs) {
   ResidentData& d = ResidentAt(rs);
   pc::SetVector(0x21, d.previousInt21);
-  return DosClose(d.captureHandle);
+  return pc::DosClose(d.captureHandle);
 }
 
 void BoxMessage(uint16_t rs) {
   ResidentData& d = ResidentAt(rs);
   if (d.captureMode == kCaptureBox) {
-    d.boxSlotTable = AreaAt(d.areaSegment).driverSlotTable;
+    d.boxSlotTable = lib::SharedAreaAt(d.areaSegment).driverSlotTable;
     if (!d.boxSlotTable.null()) {
       const FarPtr maxX = HUB_RESIDENT_FIELD(rs, screenMaxX);
       const FarPtr maxY = HUB_RESIDENT_FIELD(rs, screenMaxY);
@@ -247,19 +239,14 @@ void BoxMessage(uint16_t rs) {
     d.boxColumn = 0;
   }
   const std::string rule = "\r\n" + std::string(39, '-') + "\r\n";
-  const std::string path(d.pathBuffer, strnlen(d.pathBuffer, sizeof d.pathBuffer));
+  const std::string path = lib::FieldText(d.pathBuffer);
   const std::string params(reinterpret_cast<const char*>(d.commandTail + 1), d.commandTail[0]);
   const std::string banner = rule + "Loading: " + path + "\r\nWith Parameters: " + params + rule;
   // Written with the handler before the hook, so the hook does not see it.
   pc::Scratch buf(banner.size());
   std::memcpy(buf.host(), banner.data(), banner.size());
-  Regs w;
-  w.ax = 0x4000;
-  w.bx = d.captureHandle;
-  w.cx = uint16_t(banner.size());
-  w.ds = buf.ptr().seg;
-  w.dx = buf.ptr().off;
-  pc::CallHandler(d.previousInt21, w);
+  uint16_t done = 0;
+  pc::DosWriteThrough(d.previousInt21, d.captureHandle, buf.ptr(), uint16_t(banner.size()), &done);
 }
 
 void FailRedirection(uint16_t error) {

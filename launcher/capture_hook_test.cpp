@@ -155,7 +155,7 @@ TEST_F(CaptureTest, WriteErrorIsReportedAndOutputFallsBackToDos) {
         Regs r = WriteHandle(1, "lost\r\n");
         EXPECT_TRUE(r.carry());
         EXPECT_EQ(r.ax, 6);
-        EXPECT_EQ(AreaAt(b_.area).captureWriteError, 1);
+        EXPECT_EQ(lib::SharedAreaAt(b_.area).captureWriteError, 1);
         r = WriteHandle(1, "after\r\n");
         EXPECT_FALSE(r.carry());
         Characters(0x02, "two\r\n");
@@ -173,8 +173,8 @@ class BoxTest : public CaptureTest {
   void SetUp() override {
     CaptureTest::SetUp();
     m_->WriteFile("TEST.DRV", testing::TestDriverImage());
-    HubSharedArea& a = AreaAt(b_.area);
-    a.driverLoadSegment = uint16_t(b_.area + kDriverSegmentDelta);
+    lib::HubSharedArea& a = lib::SharedAreaAt(b_.area);
+    a.driverLoadSegment = uint16_t(b_.area + lib::kDriverSegmentDelta);
     uint16_t block[2] = {a.driverLoadSegment, a.driverLoadSegment};
     pc::Scratch name(16), pb(4);
     std::memcpy(pb.host(), block, 4);
@@ -185,22 +185,22 @@ class BoxTest : public CaptureTest {
     r.es = pb.ptr().seg;
     r.bx = pb.ptr().off;
     ASSERT_FALSE(Dos(r).carry());
-    DriverEntryRecord& rec = D().driverRecord;
-    rec.magic = kDriverMagicQuiet;
+    lib::DriverEntryRecord& rec = D().driverRecord;
+    rec.magic = lib::kDriverMagicQuiet;
     const FarPtr at = HUB_RESIDENT_FIELD(b_.resident, driverRecord);
     Regs e;
     pc::FarCall(FarPtr(a.driverLoadSegment, 0), e, {at.seg, at.off});
-    a.driverSlotTable = FarPtr(rec.tableSegment, rec.tableOffset);
+    a.driverSlotTable = rec.slotTable;
     std::strcpy(D().pathBuffer, "C:\\T.EXE");
     D().commandTail[0] = 2;
     std::memcpy(D().commandTail + 1, " A\r", 3);
   }
   std::string Trace() {
-    std::string t = testing::ReadTrace(AreaAt(b_.area).driverLoadSegment);
+    std::string t = testing::ReadTrace(lib::SharedAreaAt(b_.area).driverLoadSegment);
     Reset();
     return t;
   }
-  void Reset() { pc::Poke16(FarPtr(AreaAt(b_.area).driverLoadSegment, testing::kTraceCountOffset), 0); }
+  void Reset() { pc::Poke16(FarPtr(lib::SharedAreaAt(b_.area).driverLoadSegment, testing::kTraceCountOffset), 0); }
   // The last trace line.
   static std::string Last(const std::string& t) {
     const size_t end = t.size() - 1;

@@ -6,15 +6,15 @@
 
 #include "launcher/build_file_name.h"
 #include "launcher/capture_hook.h"
-#include "launcher/dos_calls.h"
 #include "launcher/ems_map.h"
 #include "launcher/messages.h"
 #include "launcher/resident_data.h"
-#include "launcher/shared_area.h"
 #include "launcher/vectors.h"
+#include "lib/shared_area.h"
 #include "platform/dos/dos_state.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::launcher {
 
@@ -25,6 +25,7 @@ const char* const kNestedImageName = "HUBNEST.IMG";
 namespace {
 
 constexpr uint16_t kPieceParagraphs = 0x400;  // 16 KB
+constexpr uint8_t kImageWindowPage = 2;       // the physical page at kImageWindowOffset
 constexpr uint16_t kPspParagraphs = 0x10;
 constexpr uint16_t kMaxNameChars = 63;
 
@@ -47,9 +48,9 @@ constexpr uint16_t kMaxNameChars = 63;
 // The running chain's copy of the header, the list and the image bookkeeping.
 void TakeChain(uint16_t rs) {
   ResidentData& d = ResidentAt(rs);
-  HubSharedArea& a = AreaAt(d.areaSegment);
+  lib::HubSharedArea& a = lib::SharedAreaAt(d.areaSegment);
   ChainState& s = d.chain;
-  s.listEnd = std::clamp<uint16_t>(a.chainListEnd, kChainListStart, kChainListLimit);
+  s.listEnd = std::clamp<uint16_t>(a.chainListEnd, lib::kChainListStart, lib::kChainListLimit);
   std::memcpy(s.list, a.chainCommandList, sizeof s.list);
   std::memset(s.captureName, 0, sizeof s.captureName);
   std::memcpy(s.captureName, a.captureFileName, sizeof a.captureFileName);
@@ -60,16 +61,16 @@ void TakeChain(uint16_t rs) {
   s.emsHandle = a.shellEmsHandle;
   std::memcpy(s.imagePath, a.imageFilePath, sizeof s.imagePath);
   s.imagePath[sizeof s.imagePath - 1] = 0;
-  s.current = kChainListStart;
+  s.current = lib::kChainListStart;
   s.stepsDone = 0;
   s.result = a.chainResult;
 }
 
 // The nested image file: in DRELMHUB, or in the current directory when that
 // path would not fit.
-std::string NestedImagePath(const HubSharedArea& a) {
+std::string NestedImagePath(const lib::HubSharedArea& a) {
   std::string path;
-  if (JoinFileName(kNestedImageName, FieldText(a.hubDir, sizeof a.hubDir), &path) != JoinStatus::Ok) {
+  if (JoinFileName(kNestedImageName, lib::FieldText(a.hubDir), &path) != JoinStatus::Ok) {
     path = kNestedImageName;
   }
   return path;
@@ -79,14 +80,14 @@ std::string NestedImagePath(const HubSharedArea& a) {
 // Chain (and is refused); the area's image fields send that image to a file
 // of its own instead of this chain's EMS pages or image file.
 void SteerNestedImage(uint16_t rs) {
-  HubSharedArea& a = AreaAt(ResidentAt(rs).areaSegment);
+  lib::HubSharedArea& a = lib::SharedAreaAt(ResidentAt(rs).areaSegment);
   a.shellImageInEms = 0;
-  SetField(a.imageFilePath, sizeof a.imageFilePath, NestedImagePath(a));
+  lib::SetFieldText(a.imageFilePath, NestedImagePath(a));
 }
 
 void RestoreImageFields(uint16_t rs) {
   ResidentData& d = ResidentAt(rs);
-  HubSharedArea& a = AreaAt(d.areaSegment);
+  lib::HubSharedArea& a = lib::SharedAreaAt(d.areaSegment);
   const ChainState& s = d.chain;
   a.shellPsp = s.shellPsp;
   a.shellParagraphs = s.shellParagraphs;
@@ -97,7 +98,7 @@ void RestoreImageFields(uint16_t rs) {
 
 void PublishProgress(uint16_t rs) {
   ResidentData& d = ResidentAt(rs);
-  HubSharedArea& a = AreaAt(d.areaSegment);
+  lib::HubSharedArea& a = lib::SharedAreaAt(d.areaSegment);
   a.chainCurrent = d.chain.current;
   a.chainStepsDone = d.chain.stepsDone;
   a.chainResult = d.chain.result;
@@ -108,8 +109,8 @@ void PublishProgress(uint16_t rs) {
 bool PrepareCommand(uint16_t rs) {
   ResidentData& d = ResidentAt(rs);
   ChainState& s = d.chain;
-  const HubSharedArea& a = AreaAt(d.areaSegment);
-  const char* text = s.list + (s.current - kChainListStart);
+  const lib::HubSharedArea& a = lib::SharedAreaAt(d.areaSegment);
+  const char* text = s.list + (s.current - lib::kChainListStart);
   const size_t room = s.listEnd - s.current;
   const size_t textLen = strnlen(text, room);
   size_t nameLen = 0;
@@ -123,14 +124,14 @@ bool PrepareCommand(uint16_t rs) {
 
   // The name itself when it opens in the current directory, else from DRELMEXE.
   const std::string name(text, nameLen);
-  SetField(d.pathBuffer, sizeof d.pathBuffer, name);
+  lib::SetFieldText(d.pathBuffer, name);
   uint16_t handle = 0;
-  if (!name.empty() && DosOpen(HUB_RESIDENT_FIELD(rs, pathBuffer), 0, &handle) == 0) {
-    DosClose(handle);
+  if (!name.empty() && pc::DosOpen(HUB_RESIDENT_FIELD(rs, pathBuffer), 0, &handle) == 0) {
+    pc::DosClose(handle);
     return true;
   }
   std::string path;
-  switch (JoinFileName(name, FieldText(a.exeDir, sizeof a.exeDir), &path)) {
+  switch (JoinFileName(name, lib::FieldText(a.exeDir), &path)) {
     case JoinStatus::EmptyName:
       RestoreIVecs(d.areaSegment);
       FailWith("FileName specified was null. Please Correct.", 255);
@@ -140,7 +141,7 @@ bool PrepareCommand(uint16_t rs) {
     case JoinStatus::Ok:
       break;
   }
-  SetField(d.pathBuffer, sizeof d.pathBuffer, path);
+  lib::SetFieldText(d.pathBuffer, path);
   return true;
 }
 
@@ -152,18 +153,18 @@ void RunCommands(uint16_t rs, bool capturing) {
     if (!PrepareCommand(rs)) break;
     SaveEmsMap(rs, 2);
     if (capturing) BoxMessage(rs);
-    const uint16_t err = DosExec(HUB_RESIDENT_FIELD(rs, pathBuffer), HUB_RESIDENT_FIELD(rs, chainExec));
+    const uint16_t err = pc::DosExec(HUB_RESIDENT_FIELD(rs, pathBuffer), HUB_RESIDENT_FIELD(rs, chainExec));
     RestoreEmsMap(rs, 2);
     RestoreIVecs(d.areaSegment);
     if (err) {
       s.result = uint16_t(kChainExecFailed + err);
       break;
     }
-    s.result = DosReturnWord();
+    s.result = pc::DosReturnWord();
     if (capturing) {
       // Closing a copy of standard output commits the file it refers to.
       uint16_t copy = 0;
-      if (DosDuplicate(1, &copy) == 0) DosClose(copy);
+      if (pc::DosDuplicate(1, &copy) == 0) pc::DosClose(copy);
     }
     PublishProgress(rs);
     if (s.result != 0) break;
@@ -178,15 +179,11 @@ void RunCommands(uint16_t rs, bool capturing) {
 void RestoreImageFromEms(uint16_t rs) {
   ResidentData& d = ResidentAt(rs);
   const ChainState& s = d.chain;
-  const FarPtr window(uint16_t(d.areaSegment + kImageWindowOffset / 16), 0);
+  const FarPtr window(uint16_t(d.areaSegment + lib::kImageWindowOffset / 16), 0);
   uint16_t left = s.shellParagraphs;
   for (uint16_t page = 0; left > 0; ++page) {
     const uint16_t piece = std::min(left, kPieceParagraphs);
-    EmsRegs map;
-    map.ax = 0x4402;
-    map.bx = page;
-    map.dx = s.emsHandle;
-    if (uint16_t ax = Ems(map); ax >> 8) FailMap(ax);
+    if (uint16_t ax = pc::EmsMapPage(s.emsHandle, page, kImageWindowPage); pc::EmsStatus(ax)) FailMap(ax);
     const FarPtr to(uint16_t(s.shellPsp + page * kPieceParagraphs), 0);
     std::memmove(pc::RealAt(to, piece * 16u), pc::RealAt(window, piece * 16u), piece * 16u);
     left = uint16_t(left - piece);
@@ -198,37 +195,37 @@ void RestoreImageFromFile(uint16_t rs) {
   const ChainState& s = d.chain;
   const FarPtr path = HUB_RESIDENT_FIELD(rs, chain.imagePath);
   uint16_t handle = 0;
-  if (uint16_t err = DosOpen(path, 0, &handle)) FailOpenImage(err);
+  if (uint16_t err = pc::DosOpen(path, 0, &handle)) FailOpenImage(err);
   // The file must hold exactly the block: nothing is copied from a file of
   // another size, and every piece must arrive whole.
   uint32_t size = 0;
-  if (uint16_t err = DosFileSize(handle, &size)) FailReadImage(err);
+  if (uint16_t err = pc::DosFileSize(handle, &size)) FailReadImage(err);
   if (size != uint32_t(s.shellParagraphs) * 16) FailReadImage(pc::dos::kErrInvalidData);
-  if (uint16_t err = DosSeekStart(handle)) FailReadImage(err);
+  if (uint16_t err = pc::DosSeekStart(handle)) FailReadImage(err);
   uint16_t left = s.shellParagraphs;
   for (uint16_t piece = 0; left > 0; ++piece) {
     const uint16_t paragraphs = std::min(left, kPieceParagraphs);
     const uint16_t bytes = uint16_t(paragraphs * 16u);
     uint16_t done = 0;
-    if (uint16_t err = DosRead(handle, FarPtr(uint16_t(s.shellPsp + piece * kPieceParagraphs), 0), bytes, &done)) {
+    if (uint16_t err = pc::DosRead(handle, FarPtr(uint16_t(s.shellPsp + piece * kPieceParagraphs), 0), bytes, &done)) {
       FailReadImage(err);
     }
     if (done != bytes) FailReadImage(pc::dos::kErrInvalidData);
     left = uint16_t(left - paragraphs);
   }
-  if (uint16_t err = DosClose(handle)) ReportLauncherError(err, "close HUBMain.IMG file.");
-  if (uint16_t err = DosDelete(path)) ReportLauncherError(err, "delete HUBMain.IMG file.");
+  if (uint16_t err = pc::DosClose(handle)) ReportLauncherError(err, "close HUBMain.IMG file.");
+  if (uint16_t err = pc::DosDelete(path)) ReportLauncherError(err, "delete HUBMain.IMG file.");
 }
 
 void ChainGate(pc::GateCall& c) {
   const uint16_t rs = c.cs;
   ResidentData& d = ResidentAt(rs);
-  HubSharedArea& a = AreaAt(d.areaSegment);
+  lib::HubSharedArea& a = lib::SharedAreaAt(d.areaSegment);
   if (d.chainBusy) {
     // The image that the refused caller saved went to the nested image file
     // and is of no use: its memory was never given away.
-    if (FieldText(a.imageFilePath, sizeof a.imageFilePath) == NestedImagePath(a)) {
-      DosDelete(FarPtr(d.areaSegment, offsetof(HubSharedArea, imageFilePath)));
+    if (lib::FieldText(a.imageFilePath) == NestedImagePath(a)) {
+      pc::DosDelete(FarPtr(d.areaSegment, offsetof(lib::HubSharedArea, imageFilePath)));
     }
     a.chainResult = kChainRefused;
     return;
@@ -259,10 +256,10 @@ void RunChain(uint16_t rs) {
 
   SaveShellVectors(area);
   RestoreIVecs(area);
-  if (uint16_t err = DosResize(s.shellPsp, kPspParagraphs)) FailShrink(err);
+  if (uint16_t err = pc::DosResize(s.shellPsp, kPspParagraphs)) FailShrink(err);
 
-  if (s.listEnd != kChainListStart) {
-    s.current = kChainListStart;
+  if (s.listEnd != lib::kChainListStart) {
+    s.current = lib::kChainListStart;
     s.stepsDone = 0;
     s.result = 0;
     PublishProgress(rs);
@@ -277,7 +274,7 @@ void RunChain(uint16_t rs) {
     }
   }
 
-  if (uint16_t err = DosResize(s.shellPsp, s.shellParagraphs)) FailExpand(err);
+  if (uint16_t err = pc::DosResize(s.shellPsp, s.shellParagraphs)) FailExpand(err);
   if (s.imageInEms) {
     RestoreImageFromEms(rs);
   } else {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/dos_calls.h"
 #include "launcher/ems_setup.h"
 #include "launcher/testing/resident_rig.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::launcher {
 namespace {
@@ -13,19 +13,13 @@ namespace {
 using pc::FarPtr;
 
 uint16_t Allocate(uint16_t pages) {
-  EmsRegs r;
-  r.ax = 0x4300;
-  r.bx = pages;
-  EXPECT_EQ(Ems(r) >> 8, 0);
-  return r.dx;
+  uint16_t handle = 0;
+  EXPECT_EQ(pc::EmsStatus(pc::EmsAllocate(pages, &handle)), 0);
+  return handle;
 }
 
 void Map(uint16_t handle, uint16_t logical, uint8_t physical) {
-  EmsRegs r;
-  r.ax = uint16_t(0x4400 | physical);
-  r.bx = logical;
-  r.dx = handle;
-  EXPECT_EQ(Ems(r) >> 8, 0);
+  EXPECT_EQ(pc::EmsStatus(pc::EmsMapPage(handle, logical, physical)), 0);
 }
 
 // A program that maps other pages over the area and leaves them mapped: the

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "launcher/build_file_name.h"
-#include "launcher/dos_calls.h"
 #include "launcher/messages.h"
 #include "launcher/resident_data.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::launcher {
 
@@ -59,14 +59,14 @@ HubCfgValues ReadHubCfg(uint16_t rs, const char* projDir) {
   const std::string path = BuildFileName(rs, d.textHubCfg, projDir);
   const pc::FarPtr name = HUB_RESIDENT_FIELD(rs, pathBuffer);
   uint16_t handle = 0;
-  if (DosOpen(name, 0, &handle)) FailWith("ERROR: Trying to open file: " + path + " for reading.", 255);
+  if (pc::DosOpen(name, 0, &handle)) FailWith("ERROR: Trying to open file: " + path + " for reading.", 255);
   d.cfgHandle = handle;
   const pc::FarPtr buffer(uint16_t(rs + kResidentSize / 16), 0);
   uint16_t count = 0;
-  if (DosRead(handle, buffer, kCfgBufferSize, &count)) FailWith("ERROR: Trying to Read file: " + path + ".", 255);
+  if (pc::DosRead(handle, buffer, kCfgBufferSize, &count)) FailWith("ERROR: Trying to Read file: " + path + ".", 255);
   if (count >= kCfgBufferSize) FailWith("ERROR: File: " + path + " is too large(Max is 2048 bytes).", 255);
   st.cfgText[count] = 0;
-  if (DosClose(handle)) FailWith("ERROR: Trying to Close file: " + path + ".", 255);
+  if (pc::DosClose(handle)) FailWith("ERROR: Trying to Close file: " + path + ".", 255);
   HubCfgValues v;
   v.dd = FindCfgKey(st.cfgText, count, "DD");
   v.pdrv = FindCfgKey(st.cfgText, count, "PDRV");

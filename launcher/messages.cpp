@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "launcher/dos_calls.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::launcher {
 
@@ -21,14 +21,14 @@ const char* const kHubsegMessage =
 void Print(const std::string& text) {
   pc::Scratch buf(text.size() + 2);
   pc::FarPtr p = pc::Scratch::PutString(buf, text + "$");
-  DosPrint(p);
+  pc::DosPrint(p);
 }
 
 void PrintMessage(const std::string& text) { Print("\r\n" + text + "\r\n"); }
 
 void FailWith(const std::string& message, uint8_t code) {
   PrintMessage(message);
-  DosExit(code);
+  pc::DosExit(code);
 }
 
 void FailEnvironment() { FailWith(kEnvironmentMessage, 10); }
@@ -47,7 +47,7 @@ void ReportLauncherError(uint16_t value, const std::string& operation, const std
   Print(text);
   // An EMS status sits in the high byte with 00h below it: the low byte alone
   // would end with 0 and the caller would see success.
-  DosExit(uint8_t(value & 0xFF ? value : value >> 8));
+  pc::DosExit(uint8_t(value & 0xFF ? value : value >> 8));
 }
 
 }  // namespace hub::launcher

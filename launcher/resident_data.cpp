@@ -17,7 +17,7 @@ HUB_GATE(pc::kGateLauncherIgnoreBreak, IgnoreBreakGate)
 
 void InitResidentData(uint16_t segment, uint16_t psp, uint16_t areaSegment) {
   ResidentData& d = ResidentAt(segment);
-  std::memset(&d, 0, sizeof d);
+  std::memset(static_cast<void*>(&d), 0, sizeof d);
   pc::WriteGate(pc::FarPtr(segment, kChainGateOffset), pc::kGateLauncherChain);
   pc::WriteGate(pc::FarPtr(segment, kBuildFileNameGateOffset), pc::kGateLauncherBuildFileName);
   pc::WriteGate(pc::FarPtr(segment, kCaptureHookGateOffset), pc::kGateLauncherCaptureHook);

@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "launcher/shared_area.h"
+#include "lib/driver_entry_record.h"
+#include "lib/record_fields.h"
+#include "lib/shared_area.h"
 #include "platform/machine/farptr.h"
 #include "platform/machine/memory.h"
 
@@ -27,22 +29,11 @@ constexpr uint16_t kHandleDirectorySize = 2550;  // 255 entries of a handle word
 
 struct ExecParamBlock {
   uint16_t environment;  // 0: the child inherits the caller's environment
-  FarField tail;
-  FarField fcb1;
-  FarField fcb2;
+  pc::FarPtr tail;
+  pc::FarPtr fcb1;
+  pc::FarPtr fcb2;
 } __attribute__((packed));
 static_assert(sizeof(ExecParamBlock) == 14);
-
-struct DriverEntryRecord {
-  uint16_t kind;
-  uint16_t tableOffset;
-  uint16_t tableSegment;
-  uint16_t magic;
-  uint16_t colourCount;
-} __attribute__((packed));
-static_assert(sizeof(DriverEntryRecord) == 10);
-
-constexpr uint16_t kDriverMagicQuiet = 0xA55A;
 
 // The running chain's own copy of what it was given: the shell's header,
 // command list and image bookkeeping in the area belong to whichever shell
@@ -58,8 +49,8 @@ struct ChainState {
   uint16_t shellParagraphs;
   uint8_t imageInEms;
   uint16_t emsHandle;
-  char imagePath[kImagePathSize];
-  char list[kChainListSize];  // the command list, at the same offsets as in the area
+  char imagePath[lib::kImageFilePathSize];
+  char list[lib::kChainCommandListSize];  // the command list, at the same offsets as in the area
 } __attribute__((packed));
 
 struct ResidentData {
@@ -76,7 +67,7 @@ struct ResidentData {
   char textHubCfg[17];
   char textHubMainExe[12];
   uint8_t exitCode;
-  FarField chainReturnAddress;  // where the running Chain call returns to
+  pc::FarPtr chainReturnAddress;  // where the running Chain call returns to
   uint16_t chainBusy;           // a Chain call is running
   uint16_t cfgHandle;
   char pathBuffer[kPathBufferSize];  // buildFileNameResult; also Chain's program path
@@ -85,14 +76,14 @@ struct ResidentData {
   uint8_t commandTail[kTailBufferSize];
   uint8_t startFcb[2][16];   // drive 0, eleven "?"
   uint8_t chainFcb[2][16];   // drive 0, eleven blanks
-  DriverEntryRecord driverRecord;
+  lib::DriverEntryRecord driverRecord;
   // EMS partial page maps: slot 1 brackets the launcher's life, slot 2 each chained program.
   uint16_t mapList[5];  // count, then the four physical page segments
   uint16_t mapSaved[2];
   uint8_t mapSave[2][kMapSaveSize];
   // Capture state.
   uint16_t captureHandle;
-  FarField previousInt21;
+  pc::FarPtr previousInt21;
   uint16_t captureMode;
   uint8_t captureChar;
   uint8_t crlf[2];
@@ -101,7 +92,7 @@ struct ResidentData {
   int16_t boxTop;
   int16_t boxRight;
   int16_t boxBottom;
-  FarField boxSlotTable;
+  pc::FarPtr boxSlotTable;
   uint16_t boxFill;
   uint16_t boxRow;
   uint16_t boxColumn;
@@ -131,17 +122,13 @@ constexpr uint16_t kBuildFileNameGateOffset = offsetof(ResidentData, buildFileNa
 constexpr uint16_t kCaptureHookGateOffset = offsetof(ResidentData, captureHookGate);
 constexpr uint16_t kIgnoreBreakGateOffset = offsetof(ResidentData, ignoreBreakGate);
 
-inline ResidentData& ResidentAt(uint16_t segment) {
-  return *reinterpret_cast<ResidentData*>(pc::RealAt(pc::FarPtr(segment, 0), sizeof(ResidentData)));
-}
+inline ResidentData& ResidentAt(uint16_t segment) { return lib::RecordAt<ResidentData>(pc::FarPtr(segment, 0)); }
 inline StartupData& StartupAt(uint16_t residentSegment) {
-  return *reinterpret_cast<StartupData*>(
-      pc::RealAt(pc::FarPtr(uint16_t(residentSegment + kResidentSize / 16), 0), sizeof(StartupData)));
+  return lib::RecordAt<StartupData>(pc::FarPtr(uint16_t(residentSegment + kResidentSize / 16), 0));
 }
-// The far address of a member of the resident data at segment (by offset:
-// the members are packed, so no reference to one is taken).
+// The far address of a member of the resident data at segment.
 #define HUB_RESIDENT_FIELD(segment, member) \
-  ::hub::pc::FarPtr((segment), uint16_t(offsetof(::hub::launcher::ResidentData, member)))
+  HUB_FIELD_ADDRESS(::hub::launcher::ResidentData, ::hub::pc::FarPtr((segment), 0), member)
 
 // Fills a fresh resident block: the gates, the texts, the file control
 // blocks, the parameter blocks' fixed parts, the EMS map list.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "launcher/shared_area.h"
+#include "lib/shared_area.h"
 
 namespace hub::launcher {
 
@@ -20,7 +20,7 @@ VarStatus FindDirectoryVariable(const std::vector<std::string>& environment, con
     if (s.compare(0, key.size(), key) != 0) continue;
     std::string value = s.substr(key.size());
     if (value.empty() || (value.back() != '\\' && value.back() != ':')) value += '\\';
-    if (value.size() > kDirFieldSize - 1u) return VarStatus::TooLong;
+    if (value.size() > lib::kAreaPathSize - 1u) return VarStatus::TooLong;
     *prefix = value;
     return VarStatus::Found;
   }

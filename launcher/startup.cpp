@@ -5,21 +5,21 @@
 
 #include "launcher/build_file_name.h"
 #include "launcher/chain.h"
-#include "launcher/dos_calls.h"
 #include "launcher/ems_map.h"
 #include "launcher/ems_setup.h"
 #include "launcher/hub_cfg_reader.h"
 #include "launcher/messages.h"
 #include "launcher/resident_data.h"
-#include "launcher/shared_area.h"
 #include "launcher/shell_environment.h"
 #include "launcher/vectors.h"
 #include "lib/driver_loader.h"
 #include "lib/hub_interface.h"
+#include "lib/shared_area.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::launcher {
 
@@ -36,25 +36,21 @@ constexpr const char* kDriverLoadError =
 [[noreturn]] void FailMemory(uint16_t err) { FailWith("Error attempting to adjust memory used by HUB.", uint8_t(err)); }
 
 void IgnoreCtrlBreak(uint16_t rs) {
-  pc::Regs r;
-  r.ax = 0x2523;
-  r.ds = rs;
-  r.dx = kIgnoreBreakGateOffset;
-  pc::dos::Dos(r);
+  pc::DosSetVector(0x23, FarPtr(rs, kIgnoreBreakGateOffset));
 }
 
-void FindVars(HubSharedArea& a, const std::vector<std::string>& env) {
+void FindVars(lib::HubSharedArea& a, const std::vector<std::string>& env) {
   a.hubDir[0] = a.exeDir[0] = a.projDir[0] = 0;
-  const std::pair<const char*, char*> vars[] = {
-      {"DRELMHUB", a.hubDir}, {"DRELMEXE", a.exeDir}, {"DRELMPROJ", a.projDir}};
+  const std::pair<const char*, char (*)[lib::kAreaPathSize]> vars[] = {
+      {"DRELMHUB", &a.hubDir}, {"DRELMEXE", &a.exeDir}, {"DRELMPROJ", &a.projDir}};
   for (auto [name, field] : vars) {
     std::string prefix;
     if (FindDirectoryVariable(env, name, &prefix) != VarStatus::Found) FailEnvironment();
-    SetField(field, kDirFieldSize, prefix);
+    lib::SetFieldText(*field, prefix);
   }
 }
 
-void LoadDisplayDriver(uint16_t rs, HubSharedArea& a, const StartupData& st, const HubCfgValues& v) {
+void LoadDisplayDriver(uint16_t rs, lib::HubSharedArea& a, const StartupData& st, const HubCfgValues& v) {
   ResidentData& d = ResidentAt(rs);
   if (!v.dd || !v.pdrv) FailWith("ERROR: <DrelmPROJ>TEMPLATE\\HUB.CFG Must contain both DD= and PDRV=.", 255);
   const std::string dd = st.cfgText + *v.dd;
@@ -62,28 +58,27 @@ void LoadDisplayDriver(uint16_t rs, HubSharedArea& a, const StartupData& st, con
   const std::string path = BuildFileName(rs, dd, std::string(st.cfgText + *v.pdrv));
   const FarPtr name = HUB_RESIDENT_FIELD(rs, pathBuffer);
   uint16_t handle = 0;
-  if (DosOpen(name, 0, &handle) || DosClose(handle)) FailWith(kDriverOpenError, 255);
-  SetField(a.configuredDriverPath, kDirFieldSize, path);
-  a.driverLoadSegment = uint16_t(d.areaSegment + kDriverSegmentDelta);
-  d.driverRecord = DriverEntryRecord{};
-  d.driverRecord.magic = kDriverMagicQuiet;
+  if (pc::DosOpen(name, 0, &handle) || pc::DosClose(handle)) FailWith(kDriverOpenError, 255);
+  lib::SetFieldText(a.configuredDriverPath, path);
+  a.driverLoadSegment = uint16_t(d.areaSegment + lib::kDriverSegmentDelta);
+  d.driverRecord = lib::DriverEntryRecord{};
+  d.driverRecord.magic = lib::kDriverMagicQuiet;
   // The library's loader refuses an image, or the paragraphs its entry asks
   // for, larger than the area's room behind the header fields.
   uint8_t error = 0;
   lib::LoadDriverImage(name, a.driverLoadSegment, a.driverLoadSegment, lib::kSharedAreaDriverParagraphs, true,
                        HUB_RESIDENT_FIELD(rs, driverRecord), true, error);
   if (error) FailWith(kDriverLoadError, 255);
-  a.driverLoaded = kDriverLoadedByLauncher;
-  SetField(a.loadedDriverPath, kDirFieldSize, path);
-  a.driverSlotTable = FarPtr(d.driverRecord.tableSegment, d.driverRecord.tableOffset);
+  a.driverLoaded = lib::kDriverLoadedByLauncher;
+  lib::SetFieldText(a.loadedDriverPath, path);
+  a.driverSlotTable = d.driverRecord.slotTable;
   a.driverColourCount = d.driverRecord.colourCount;
 }
 
-void SetImageName(uint16_t rs, HubSharedArea& a, const StartupData& st, const HubCfgValues& v) {
+void SetImageName(uint16_t rs, lib::HubSharedArea& a, const StartupData& st, const HubCfgValues& v) {
   std::memset(a.imageFilePath, 0, sizeof a.imageFilePath);
   if (!v.pimg || st.cfgText[*v.pimg] == 0) return;
-  SetField(a.imageFilePath, sizeof a.imageFilePath,
-           BuildFileName(rs, "HUBMain.IMG", std::string(st.cfgText + *v.pimg)));
+  lib::SetFieldText(a.imageFilePath, BuildFileName(rs, "HUBMain.IMG", std::string(st.cfgText + *v.pimg)));
 }
 
 // The environment copy goes to the start of the start-up region, which it
@@ -96,9 +91,9 @@ void CopyEnv(uint16_t rs, const std::vector<std::string>& env) {
   d.environmentParagraphs = uint16_t((block.size() + 15) / 16);
 }
 
-void HubMainInitialize(uint16_t rs, HubSharedArea& a) {
+void HubMainInitialize(uint16_t rs, lib::HubSharedArea& a) {
   ResidentData& d = ResidentAt(rs);
-  a.layoutVersion = kLayoutVersion;
+  a.layoutVersion = lib::kSharedAreaVersion;
   a.emsAvailable = uint8_t(d.emsPresent);
   a.shellImageInEms = 0;
   a.shellPsp = a.shellParagraphs = a.shellEmsHandle = 0;
@@ -108,10 +103,10 @@ void HubMainInitialize(uint16_t rs, HubSharedArea& a) {
   a.chainCallerId[0] = 0;
   a.captureFileName[0] = 0;
   a.captureNameEnd = 0;
-  a.chainListStart = a.chainListEnd = a.chainCurrent = kChainListStart;
+  a.chainListStart = a.chainListEnd = a.chainCurrent = lib::kChainListStart;
   a.chainStepsDone = a.chainResult = 0;
-  a.reserved186 = kChainListLimit;
-  a.reserved188 = kChainListLimit;
+  a.reserved186 = lib::kChainListLimit;
+  a.reserved188 = lib::kChainListLimit;
   a.reserved18A = 0;
 }
 
@@ -119,20 +114,17 @@ void HubMainInitialize(uint16_t rs, HubSharedArea& a) {
   ResidentData& d = ResidentAt(rs);
   d.exitCode = code;
   RecoverAbandonedChain(rs);
-  HubSharedArea& a = AreaAt(d.areaSegment);
+  lib::HubSharedArea& a = lib::SharedAreaAt(d.areaSegment);
   RestoreIVecs(d.areaSegment);
   if (d.emsPresent) {
     if (a.shellImageInEms) {
-      EmsRegs free;
-      free.ax = 0x4500;
-      free.dx = a.shellEmsHandle;
-      if (uint16_t ax = Ems(free); ax >> 8) ReportLauncherError(ax, "free HUBMain's EMS Handle.");
+      const uint16_t ax = pc::EmsFree(a.shellEmsHandle);
+      if (pc::EmsStatus(ax)) ReportLauncherError(ax, "free HUBMain's EMS Handle.");
     }
-    EmsRegs free;
-    free.ax = 0x4500;
-    free.dx = d.ownEmsHandle;
-    if (uint16_t ax = Ems(free); ax >> 8) ReportLauncherError(ax, "free HUB's EMS Handle.");
-    if (uint16_t err = DosResize(psp, uint16_t(kPspParagraphs + kDrelmDataSize / 16))) {
+    if (const uint16_t ax = pc::EmsFree(d.ownEmsHandle); pc::EmsStatus(ax)) {
+      ReportLauncherError(ax, "free HUB's EMS Handle.");
+    }
+    if (uint16_t err = pc::DosResize(psp, uint16_t(kPspParagraphs + kDrelmDataSize / 16))) {
       ReportLauncherError(err,
                           "Restore Size of a DOS Allocated Data Structure.\r\n"
                           "You may have invoked a DOS Terminate and Stay Resident Program.\r\n"
@@ -141,15 +133,14 @@ void HubMainInitialize(uint16_t rs, HubSharedArea& a) {
     EmsFlush(rs);
     RestoreEmsMap(rs, 1);
   } else {
-    DosFree(d.areaSegment);
+    pc::DosFree(d.areaSegment);
   }
-  DosExit(d.exitCode);
+  pc::DosExit(d.exitCode);
 }
 
 }  // namespace
 
 static_assert(kDrelmDataSize % 16 == 0);
-static_assert(kDriverImageRoom == lib::kSharedAreaDriverParagraphs * 16u, "the library's room is the area's");
 
 void RunLauncher(uint16_t psp, uint16_t rs) {
   InitResidentData(rs, psp, 0);
@@ -159,7 +150,7 @@ void RunLauncher(uint16_t psp, uint16_t rs) {
   IgnoreCtrlBreak(rs);
   const std::vector<std::string> env = pc::dos::EnvironmentOf(psp);
   if (HasHubseg(env)) FailWith(kHubsegMessage, 10);
-  if (uint16_t err = DosResize(psp, uint16_t(kPspParagraphs + kDrelmDataSize / 16))) FailMemory(err);
+  if (uint16_t err = pc::DosResize(psp, uint16_t(kPspParagraphs + kDrelmDataSize / 16))) FailMemory(err);
 
   // 4-6: the shared area in EMS, else at the top of DOS memory.
   uint16_t frame = 0;
@@ -172,11 +163,11 @@ void RunLauncher(uint16_t psp, uint16_t rs) {
   } else {
     d.areaSegment = Allocate32K();
   }
-  HubSharedArea& a = AreaAt(d.areaSegment);
+  lib::HubSharedArea& a = lib::SharedAreaAt(d.areaSegment);
 
   // 7-11: directories, HUB.CFG, the display driver, the image file name.
   FindVars(a, env);
-  const HubCfgValues values = ReadHubCfg(rs, FieldText(a.projDir, sizeof a.projDir).c_str());
+  const HubCfgValues values = ReadHubCfg(rs, lib::FieldText(a.projDir).c_str());
   const StartupData& st = StartupAt(rs);
   LoadDisplayDriver(rs, a, st, values);
   SetImageName(rs, a, st, values);
@@ -186,21 +177,21 @@ void RunLauncher(uint16_t psp, uint16_t rs) {
   CopyEnv(rs, env);
   HubMainInitialize(rs, a);
   SaveIVecs(d.areaSegment);
-  if (uint16_t err = DosResize(psp, uint16_t(kPspParagraphs + kResidentSize / 16 + d.environmentParagraphs))) {
+  if (uint16_t err = pc::DosResize(psp, uint16_t(kPspParagraphs + kResidentSize / 16 + d.environmentParagraphs))) {
     FailMemory(err);
   }
 
   // 16: the shell.
-  BuildFileName(rs, std::string(d.textHubMainExe), FieldText(a.exeDir, sizeof a.exeDir));
+  BuildFileName(rs, std::string(d.textHubMainExe), lib::FieldText(a.exeDir));
   d.shellExec.environment = uint16_t(rs + kResidentSize / 16);
   d.shellExec.tail = FarPtr(psp, 0x80);
-  const uint16_t err = DosExec(HUB_RESIDENT_FIELD(rs, pathBuffer), HUB_RESIDENT_FIELD(rs, shellExec));
+  const uint16_t err = pc::DosExec(HUB_RESIDENT_FIELD(rs, pathBuffer), HUB_RESIDENT_FIELD(rs, shellExec));
   uint8_t code;
   if (err) {
     PrintMessage("ERROR: HUBMain Returned to HUB with Non-Zero Return Code.");
     code = uint8_t(err);
   } else {
-    code = uint8_t(DosReturnWord());
+    code = uint8_t(pc::DosReturnWord());
   }
   ExitLauncher(rs, psp, code);
 }

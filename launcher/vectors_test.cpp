@@ -44,7 +44,7 @@ TEST(ShellVectorPatches, RecordsAtMost32WordsAndReappliesThem) {
       pc::Poke16(FarPtr(0, off), shell[off]);
     }
     SaveShellVectors(b.area);
-    const HubSharedArea& a = AreaAt(b.area);
+    const lib::HubSharedArea& a = lib::SharedAreaAt(b.area);
     ASSERT_EQ(a.shellVectorCount, c.recorded) << c.what;
     for (size_t i = 0; i < c.recorded; ++i) {
       EXPECT_EQ(a.shellVectorPatches[i].offset, c.changed[i]) << c.what;

@@ -4,6 +4,7 @@
 
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::lib {
 namespace {
@@ -24,13 +25,6 @@ struct CommandLineState {
 CommandLineState gLine;
 int gInitCount = 0;
 
-uint16_t CurrentPsp() {
-  pc::Regs r;
-  r.ax = 0x6200;
-  pc::dos::Dos(r);
-  return r.bx;
-}
-
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -43,7 +37,7 @@ void InitCommandLine() {
 void ParseCommandLine() {
   CommandLineState& s = gLine;
   std::memset(&s, 0, sizeof s);
-  const uint16_t psp = CurrentPsp();
+  const uint16_t psp = pc::DosCurrentPsp();
   int length = pc::Peek8(pc::FarPtr(psp, 0x80));
   if (length > kMaxTail) length = kMaxTail;
   pc::CopyFromReal(s.tail, pc::FarPtr(psp, 0x81), size_t(length));

@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/gates.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::lib {
 namespace {
@@ -23,20 +24,9 @@ pc::FarPtr HandlerAt(uint16_t gate) {
   return at;
 }
 
-void SetVector24(pc::FarPtr handler) {
-  pc::Regs r;
-  r.ax = 0x2524;
-  r.ds = handler.seg;
-  r.dx = handler.off;
-  pc::dos::Dos(r);
-}
+void SetVector24(pc::FarPtr handler) { pc::DosSetVector(0x24, handler); }
 
-pc::FarPtr GetVector24() {
-  pc::Regs r;
-  r.ax = 0x3524;
-  pc::dos::Dos(r);
-  return pc::FarPtr(r.es, r.bx);
-}
+pc::FarPtr GetVector24() { return pc::DosGetVector(0x24); }
 
 void CriticalErrorGate(pc::GateCall& call) {
   const pc::Regs saved = call.regs;
@@ -65,11 +55,7 @@ HUB_GATE(pc::kGateLibCriticalError, CriticalErrorGate)
 
 void DiskErrorTrapGate(pc::GateCall& call) {
   const pc::Regs saved = call.regs;
-  pc::Regs r;
-  r.ax = 0x5900;
-  r.bx = 0;
-  pc::dos::Dos(r);
-  LastDiskError = r.ax;
+  LastDiskError = pc::DosExtendedError();
   call.regs = saved;
   call.regs.set_al(kIgnore);
 }

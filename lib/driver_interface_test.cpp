@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/driver_entry_record.h"
 #include "lib/driver_loader.h"
 #include "lib/testing/hubif_fakes_rig.h"
 #include "lib/testing/hubif_rig.h"
@@ -288,9 +289,9 @@ TEST_F(DriverInterfaceTest, LoadDriverImageLoadsRelocatesAndCallsTheEntry) {
   const uint16_t log = testing::AllocateBlock(testing::kLogBytes / 16);
   m.WriteFile("DRV/FAKE.DRV", testing::FakeDriverFile(kDisplaySlotCount, log));
   const uint16_t seg = testing::AllocateBlock(testing::kFakeParagraphs);
-  pc::Scratch name(64), record(10);
-  std::memset(record.host(), 0, 10);
-  pc::Poke16(record.ptr() + 6, 0xA55A);
+  pc::Scratch name(64), record(sizeof(DriverEntryRecord));
+  std::memset(record.host(), 0, sizeof(DriverEntryRecord));
+  EntryRecordAt(record.ptr()).magic = kDriverMagicQuiet;
 
   struct Case {
     const char* path;
@@ -320,10 +321,11 @@ TEST_F(DriverInterfaceTest, LoadDriverImageLoadsRelocatesAndCallsTheEntry) {
     EXPECT_EQ(Peek16(FarPtr(seg, testing::kFakeTableOffset)), testing::kFakeSlotGates) << c.path;
   }
   // What the entry reported.
-  EXPECT_EQ(Peek16(record.ptr()), 13);
-  EXPECT_EQ(Peek16(record.ptr() + 2), testing::kFakeTableOffset);
-  EXPECT_EQ(Peek16(record.ptr() + 4), seg);
-  EXPECT_EQ(Peek16(record.ptr() + 8), 16);
+  const DriverEntryRecord& filled = EntryRecordAt(record.ptr());
+  EXPECT_EQ(filled.kind, 13);
+  EXPECT_EQ(filled.slotTable.off, testing::kFakeTableOffset);
+  EXPECT_EQ(filled.slotTable.seg, seg);
+  EXPECT_EQ(filled.colourCount, 16);
   EXPECT_EQ(Peek16(FarPtr(log, testing::kLogEntryMagic)), 0xA55A);
 }
 

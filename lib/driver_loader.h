@@ -8,14 +8,10 @@
 #pragma once
 #include <cstdint>
 
+#include "lib/driver_entry_record.h"
 #include "platform/machine/farptr.h"
 
 namespace hub::lib {
-
-// The DriverEntryRecord's magic word, and the value of a quiet load into a
-// caller's area (the entry then resizes no block and prints nothing).
-constexpr uint16_t kEntryRecordMagic = 6;
-constexpr uint16_t kDriverMagicQuiet = 0xA55A;
 
 // DOS error 8 (not enough memory): the image does not fit its room.
 constexpr uint8_t kDriverImageTooLarge = 8;

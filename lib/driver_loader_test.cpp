@@ -20,8 +20,6 @@ namespace {
 
 using pc::FarPtr;
 
-constexpr uint16_t kMagicDialog = 0xA55B;  // a dialog program's own block: the entry resizes it
-constexpr uint16_t kRecordKind = 0;
 
 std::string DriverFile(const std::string& name) {
   std::ifstream f(std::string(HUB_DRIVER_DIR) + "/" + name, std::ios::binary);
@@ -64,11 +62,11 @@ class CheckedLoad : public ::testing::Test {
 
 TEST_F(CheckedLoad, AnImageThatFitsIsLoadedAndItsEntryCalled) {
   const uint16_t seg = testing::AllocateBlock(kSharedAreaDriverParagraphs);
-  pc::Poke16(record_ + kEntryRecordMagic, kDriverMagicQuiet);
+  EntryRecordAt(record_).magic = kDriverMagicQuiet;
   const LoadResult r = Load("C:\\DRV\\WDHIRES.DRV", seg, kSharedAreaDriverParagraphs);
   EXPECT_EQ(r.error, 0);
   EXPECT_EQ(r.paragraphs, 1216);
-  EXPECT_EQ(pc::Peek16(record_ + kRecordKind), 13);
+  EXPECT_EQ(EntryRecordAt(record_).kind, 13);
   EXPECT_EQ(kSharedAreaDriverParagraphs, 29808 / 16);
 }
 
@@ -90,7 +88,7 @@ TEST_F(CheckedLoad, ImagesTooLargeForTheRoomAreRefusedBeforeLoading) {
     const bool plain = std::strstr(c.path, ".BIN") != nullptr;
     const uint16_t seg = testing::AllocateBlock(0x600);
     Mark(seg, 0x600);
-    pc::Poke16(record_ + kEntryRecordMagic, kDriverMagicQuiet);
+    EntryRecordAt(record_).magic = kDriverMagicQuiet;
     const LoadResult r = Load(c.path, seg, c.room, !plain);
     EXPECT_EQ(r.error, c.error);
     if (c.error) {
@@ -109,7 +107,7 @@ TEST_F(CheckedLoad, AnEntryAskingForMoreThanTheRoomIsRefusedAndItsBlockPutBack) 
   file[0x0A] = file[0x0B] = 0;
   machine_.WriteFile("DRV/BAD.DRV", file);
   const uint16_t seg = testing::AllocateBlock(1215);
-  pc::Poke16(record_ + kEntryRecordMagic, kMagicDialog);
+  EntryRecordAt(record_).magic = kDriverMagicDialog;
   const LoadResult r = Load("C:\\DRV\\BAD.DRV", seg, 1215);
   EXPECT_EQ(r.error, 8);
   EXPECT_EQ(r.paragraphs, 1216);

@@ -7,6 +7,7 @@
 #include "lib/exits.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::lib {
 namespace {
@@ -53,10 +54,7 @@ void InitEnvironment() {
 
 bool ReadEnvironmentVariable(std::string_view name, std::span<char> value) {
   std::fill(value.begin(), value.end(), '\0');
-  pc::Regs r;
-  r.ax = 0x6200;
-  pc::dos::Dos(r);
-  const uint16_t env = pc::Peek16(pc::FarPtr(r.bx, kPspEnvironment));
+  const uint16_t env = pc::Peek16(pc::FarPtr(pc::DosCurrentPsp(), kPspEnvironment));
   if (env == 0) return false;
   uint16_t off = 0;
   // NAME=VALUE strings, each ending in a NUL; an empty string ends the block.

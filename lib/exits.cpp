@@ -10,14 +10,13 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::lib {
 namespace {
 
 using hub::pc::FarPtr;
-using hub::pc::Regs;
 using hub::pc::Scratch;
-using hub::pc::dos::Dos;
 
 // The run-time core's part of the library's hook area.
 constexpr uint16_t kDivideGate = 0x10;      // gate bytes of the divide-error handler
@@ -37,13 +36,7 @@ ModuleState gState;
 // Thrown by ReturnToResumePoint, caught by RunAtResumePoint only.
 struct ResumeUnwind {};
 
-void SetVectorByDos(uint8_t n, FarPtr v) {
-  Regs r;
-  r.ax = uint16_t(0x2500 | n);
-  r.ds = v.seg;
-  r.dx = v.off;
-  Dos(r);
-}
+void SetVectorByDos(uint8_t n, FarPtr v) { hub::pc::DosSetVector(n, v); }
 
 // Ends the process with DOS function 4Ch after putting back the vectors that
 // lead into this program's hooks.
@@ -53,10 +46,7 @@ void SetVectorByDos(uint8_t n, FarPtr v) {
     SetVectorByDos(0x00, hub::pc::PeekFar(LibraryArea() + kDividePrevious));
     gState.divideHooked = false;
   }
-  Regs r;
-  r.ax = uint16_t(0x4C00 | code);
-  Dos(r);
-  hub::pc::dos::Terminate(code);  // DOS function 4Ch does not return
+  hub::pc::DosExit(code);  // DOS function 4Ch does not return
 }
 
 // DOS string output (function 09h) of a text without "$".
@@ -64,11 +54,7 @@ void WriteDollarString(std::string_view text) {
   Scratch buf(text.size() + 1);
   std::memcpy(buf.host(), text.data(), text.size());
   buf.host()[text.size()] = '$';
-  Regs r;
-  r.ax = 0x0900;
-  r.ds = buf.ptr().seg;
-  r.dx = buf.ptr().off;
-  Dos(r);
+  hub::pc::DosPrint(buf.ptr());
 }
 
 // What every default hook does: name itself, the error line of code 5, 255.
@@ -105,13 +91,8 @@ void DivideError(hub::pc::GateCall&) {
   static constexpr char kText[] = "\r\nDivide by zero\r\n";
   Scratch buf(sizeof kText - 1);
   std::memcpy(buf.host(), kText, sizeof kText - 1);
-  Regs r;
-  r.ax = 0x4000;
-  r.bx = 2;
-  r.cx = sizeof kText - 1;
-  r.ds = buf.ptr().seg;
-  r.dx = buf.ptr().off;
-  Dos(r);
+  uint16_t done = 0;
+  hub::pc::DosWrite(2, buf.ptr(), sizeof kText - 1, &done);
   EndProcess(kExitProgramError);
 }
 HUB_GATE(hub::pc::kGateLibDivideError, DivideError)
@@ -138,10 +119,7 @@ void InitExits() {
   InitRedirection();
   InitApplProcVars();
   // The start-up code's hooks.
-  Regs get;
-  get.ax = 0x3500;
-  Dos(get);
-  hub::pc::PokeFar(LibraryArea() + kDividePrevious, FarPtr(get.es, get.bx));
+  hub::pc::PokeFar(LibraryArea() + kDividePrevious, hub::pc::DosGetVector(0x00));
   Hook(0x00, kDivideGate, hub::pc::kGateLibDivideError);
   gState.divideHooked = true;
   Hook(0x23, kBreakGate, hub::pc::kGateLibBreakExit);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/dos_services.h"
+#include "lib/driver_entry_record.h"
 #include "lib/driver_interface.h"
 #include "lib/driver_loader.h"
 #include "lib/environment_settings.h"
@@ -12,22 +13,15 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::lib {
 namespace {
 
-using A = HubSharedArea;
 using hub::pc::FarPtr;
-using hub::pc::Peek16;
-using hub::pc::Peek8;
-using hub::pc::Poke16;
-using hub::pc::Poke8;
-using hub::pc::Regs;
 using hub::pc::Scratch;
 
-constexpr uint16_t kEntryRecordBytes = 10;
-constexpr uint16_t kHandleDirectoryBytes = 2550;  // 255 entries of a handle word and an 8-byte name
-constexpr uint16_t kEmsNameSize = 8;
+constexpr uint16_t kHandleDirectoryEntries = 255;
 
 struct ModuleState {
   int initCount = 0;
@@ -37,7 +31,7 @@ struct ModuleState {
 };
 ModuleState gState;
 
-FarPtr Field(uint16_t offset) { return gState.area + offset; }
+HubSharedArea& Area() { return SharedAreaAt(gState.area.seg); }
 
 void RequireHUBInitComm() {
   if (gState.initialised) return;
@@ -67,36 +61,15 @@ bool ParseHubSeg(const char (&text)[8], uint16_t* segment) {
 // A launcher's area lies at segment:0000: it fits in the address space and its
 // header carries the layout version and the chain list start.
 bool LooksLikeSharedArea(uint16_t segment) {
-  const FarPtr area(segment, 0);
-  if (!hub::pc::RangeValid(area.linear(), A::kSize)) return false;
-  return Peek16(area + A::layoutVersion) == A::kLayoutVersion &&
-         Peek16(area + A::chainListStart) == A::kChainListStart;
-}
-
-// Copies text into a field of `size` bytes as an array assignment: the shorter
-// length is copied, the rest of the field NUL-filled.
-void AssignField(FarPtr field, std::string_view text, uint16_t size) {
-  const size_t n = std::min<size_t>(text.size(), size);
-  uint8_t* dst = hub::pc::RealAt(field, size);
-  std::memset(dst, 0, size);
-  std::memcpy(dst, text.data(), n);
-}
-
-uint8_t Ems(Regs& r) {
-  hub::pc::Int(0x67, r);
-  return r.ah();
-}
-
-// An EMS handle name in the transfer area: 8 bytes, NUL-padded.
-FarPtr PutEmsName(Scratch& s, std::string_view name) {
-  AssignField(s.ptr(), name, kEmsNameSize);
-  return s.ptr();
+  if (!hub::pc::RangeValid(FarPtr(segment, 0).linear(), kSharedAreaSize)) return false;
+  const HubSharedArea& a = SharedAreaAt(segment);
+  return a.layoutVersion == kSharedAreaVersion && a.chainListStart == kChainListStart;
 }
 
 bool SamePath(FarPtr a, FarPtr b) {
-  for (uint16_t i = 0; i < A::kDriverPathSize; ++i) {
-    const uint8_t c = Peek8(a + i);
-    if (c != Peek8(b + i)) return false;
+  for (uint16_t i = 0; i < kAreaPathSize; ++i) {
+    const uint8_t c = hub::pc::Peek8(a + i);
+    if (c != hub::pc::Peek8(b + i)) return false;
     if (c == 0) return true;
   }
   return true;
@@ -133,84 +106,63 @@ FarPtr HubArea() { return gState.area; }
 
 void BeginChain(std::string_view callerId, std::string_view captureFile, uint16_t mode) {
   RequireHUBInitComm();
-  AssignField(Field(A::chainCallerId), callerId, A::kCallerIdSize);
-  AssignField(Field(A::captureFileName), captureFile, A::kCaptureFileNameSize);
-  Poke16(Field(A::captureMode), mode);
-  Poke16(Field(A::captureNameEnd), 0);
-  const uint16_t start = Peek16(Field(A::chainListStart));
-  Poke16(Field(A::chainListEnd), start);
-  Poke16(Field(A::chainCurrent), start);
-  Poke16(Field(A::chainStepsDone), 0);
+  HubSharedArea& a = Area();
+  SetFieldText(a.chainCallerId, callerId);
+  SetFieldText(a.captureFileName, captureFile);
+  a.captureMode = mode;
+  a.captureNameEnd = 0;
+  const uint16_t start = a.chainListStart;
+  a.chainListEnd = start;
+  a.chainCurrent = start;
+  a.chainStepsDone = 0;
 }
 
 bool AddChainCommand(std::string_view command) {
   RequireHUBInitComm();
+  HubSharedArea& a = Area();
   const size_t n = std::min<size_t>({command.find('\0'), command.size(), kChainCommandMax});
-  const uint16_t listStart = A::ChainCommandList;
-  const uint16_t listEnd = A::ChainCommandList + A::kChainCommandListSize;
-  const uint16_t end = Peek16(Field(A::chainListEnd));
-  if (end < listStart || end > listEnd || n + 1 > size_t(listEnd - end)) return false;
-  hub::pc::CopyToReal(Field(end), command.data(), n);
-  Poke8(Field(uint16_t(end + n)), 0);
-  Poke16(Field(A::chainListEnd), uint16_t(end + n + 1));
+  const uint16_t end = a.chainListEnd;
+  if (end < kChainListStart || end > kChainListLimit || n + 1 > size_t(kChainListLimit - end)) return false;
+  char* at = a.chainCommandList + (end - kChainListStart);
+  std::memcpy(at, command.data(), n);
+  at[n] = 0;
+  a.chainListEnd = uint16_t(end + n + 1);
   return true;
 }
 
 void GetChainResult(std::span<char> callerId, uint16_t& stepsDone, uint16_t& result) {
   RequireHUBInitComm();
-  char id[A::kCallerIdSize];
-  hub::pc::CopyFromReal(id, Field(A::chainCallerId), sizeof id);
+  const HubSharedArea& a = Area();
   std::fill(callerId.begin(), callerId.end(), '\0');
-  std::memcpy(callerId.data(), id, std::min(callerId.size(), sizeof id));
-  stepsDone = Peek16(Field(A::chainStepsDone));
-  result = Peek16(Field(A::chainResult));
+  std::memcpy(callerId.data(), a.chainCallerId, std::min(callerId.size(), sizeof a.chainCallerId));
+  stepsDone = a.chainStepsDone;
+  result = a.chainResult;
 }
 
 bool FlushDrelmEMSHandles() {
   RequireHUBInitComm();
   uint8_t dosStatus = 0;
-  const FarPtr directory = AllocateDOSMemory(kHandleDirectoryBytes, dosStatus);
+  const FarPtr directory = AllocateDOSMemory(kHandleDirectoryEntries * hub::pc::kEmsDirectoryEntryBytes, dosStatus);
   if (IsNil(directory)) return false;
-  Regs r;
-  r.ax = 0x5400;
-  r.es = directory.seg;
-  r.di = directory.off;
-  bool ok = Ems(r) == 0;
-  const unsigned entries = r.al();
-  for (unsigned i = 0; ok && i < entries; ++i) {
-    const FarPtr entry = directory + int(i * 10);
-    if (std::memcmp(hub::pc::RealAt(entry + 2, 5), "Drelm", 5) != 0) continue;
-    Regs f;
-    f.ax = 0x4500;
-    f.dx = Peek16(entry);
-    if (Ems(f) != 0) ok = false;
-  }
+  bool listFailed = false;
+  const bool ok =
+      hub::pc::EmsStatus(hub::pc::EmsFreeHandlesNamed(directory, kHandleDirectoryEntries, "Drelm", &listFailed)) == 0;
   FreeDOSMemory(directory, dosStatus);
   return ok;
 }
 
 uint16_t EMSFreePageCount() {
   RequireHUBInitComm();
-  Regs r;
-  r.ax = 0x4200;
-  return Ems(r) == 0 ? r.bx : 0;
+  uint16_t pages = 0;
+  return hub::pc::EmsStatus(hub::pc::EmsUnallocatedPages(&pages)) == 0 ? pages : 0;
 }
 
 bool EMSAllocateNamedPages(uint16_t pages, std::string_view name, uint16_t& handle, uint8_t& status) {
   RequireHUBInitComm();
-  Regs r;
-  r.ax = 0x4300;
-  r.bx = pages;
-  if (Ems(r) == 0) {
-    handle = r.dx;
-    Scratch s(kEmsNameSize);
-    Regs n;
-    n.ax = 0x5301;
-    n.dx = handle;
-    const FarPtr p = PutEmsName(s, name);
-    n.ds = p.seg;
-    n.si = p.off;
-    Ems(n);
+  uint16_t h = 0;
+  if (hub::pc::EmsStatus(hub::pc::EmsAllocate(pages, &h)) == 0) {
+    handle = h;
+    hub::pc::EmsSetHandleName(handle, name);
   }
   status = 0;
   return true;
@@ -218,19 +170,11 @@ bool EMSAllocateNamedPages(uint16_t pages, std::string_view name, uint16_t& hand
 
 bool EMSFindNamedHandle(std::string_view name, uint16_t& handle, uint16_t& pages, uint8_t& status) {
   RequireHUBInitComm();
-  Scratch s(kEmsNameSize);
-  const FarPtr p = PutEmsName(s, name);
-  Regs r;
-  r.ax = 0x5401;
-  r.ds = p.seg;
-  r.si = p.off;
   pages = 0;
-  if (Ems(r) == 0) {
-    handle = r.dx;
-    Regs c;
-    c.ax = 0x4C00;
-    c.dx = handle;
-    if (Ems(c) == 0) pages = c.bx;
+  uint16_t h = 0;
+  if (hub::pc::EmsStatus(hub::pc::EmsFindHandle(name, &h)) == 0) {
+    handle = h;
+    hub::pc::EmsHandlePages(handle, &pages);
   }
   status = 0;
   return true;
@@ -238,56 +182,53 @@ bool EMSFindNamedHandle(std::string_view name, uint16_t& handle, uint16_t& pages
 
 uint8_t EMSFreeHandle(uint16_t handle) {
   RequireHUBInitComm();
-  Regs r;
-  r.ax = 0x4500;
-  r.dx = handle;
-  return Ems(r);
+  return hub::pc::EmsStatus(hub::pc::EmsFree(handle));
 }
 
 bool EMSMapPage(uint16_t handle, uint16_t logicalPage, uint8_t physicalPage, uint8_t& status) {
   RequireHUBInitComm();
-  Regs r;
-  r.ax = uint16_t(0x4400 | physicalPage);
-  r.bx = logicalPage;
-  r.dx = handle;
-  Ems(r);
+  hub::pc::EmsMapPage(handle, logicalPage, physicalPage);
   status = 0;
   return true;
 }
 
 void LoadSharedDisplayDriver(FarPtr path) {
   RequireHUBInitComm();
-  const bool loaded = (Peek16(Field(A::driverLoaded)) & 0xFF) != 0;
-  if (loaded && SamePath(path, Field(A::loadedDriverPath))) return;
+  HubSharedArea& a = Area();
+  const FarPtr loadedPath = HUB_SHARED_AREA_FIELD(gState.area.seg, loadedDriverPath);
+  const bool loaded = (a.driverLoaded & 0xFF) != 0;
+  if (loaded && SamePath(path, loadedPath)) return;
   if (loaded) {
     // Put the video mode back through the driver that is leaving.
-    SetDisplayVector(hub::pc::PeekFar(Field(A::driverSlotTable)));
+    SetDisplayVector(a.driverSlotTable);
     SetDriverToDisplay();
-    Regs r;
+    hub::pc::Regs r;
     CallDriverSlot(DriverSlot::CloseGraphics, r);
   }
   // The path as a NUL-terminated text of at most 64 characters.
-  Scratch name(A::kDriverPathSize + 1);
-  hub::pc::CopyFromReal(name.host(), path, A::kDriverPathSize);
-  name.host()[A::kDriverPathSize] = 0;
+  Scratch name(kAreaPathSize + 1);
+  hub::pc::CopyFromReal(name.host(), path, kAreaPathSize);
+  name.host()[kAreaPathSize] = 0;
   const std::string shown(reinterpret_cast<const char*>(name.host()),
-                          strnlen(reinterpret_cast<const char*>(name.host()), A::kDriverPathSize - 1));
+                          strnlen(reinterpret_cast<const char*>(name.host()), kAreaPathSize - 1));
   WriteConsoleString("Loading \"" + shown + "\"\r\n");
 
-  Scratch record(kEntryRecordBytes);
-  std::memset(record.host(), 0, kEntryRecordBytes);
-  Poke16(record.ptr() + kEntryRecordMagic, kDriverMagicQuiet);
-  const uint16_t segment = Peek16(Field(A::driverLoadSegment));
+  Scratch recordArea(sizeof(DriverEntryRecord));
+  DriverEntryRecord& record = EntryRecordAt(recordArea.ptr());
+  record = DriverEntryRecord{};
+  record.magic = kDriverMagicQuiet;
+  const uint16_t segment = a.driverLoadSegment;
   uint8_t status = 0;
-  LoadDriverImage(name.ptr(), segment, segment, kSharedAreaDriverParagraphs, true, record.ptr(), true, status);
+  LoadDriverImage(name.ptr(), segment, segment, kSharedAreaDriverParagraphs, true, recordArea.ptr(), true, status);
   if (status != 0) {
     WriteConsoleString("\r\nAn Error was encountered during the loading of this driver\r\n");
     ExitOnError(status);
   }
-  Poke8(Field(A::driverLoaded), 1);
-  MoveBytes(path, Field(A::loadedDriverPath), A::kDriverPathSize);
-  hub::pc::PokeFar(Field(A::driverSlotTable), FarPtr(Peek16(record.ptr() + 4), Peek16(record.ptr() + 2)));
-  Poke16(Field(A::driverColourCount), Peek16(record.ptr() + 8));
+  HubSharedArea& after = Area();
+  after.driverLoaded = uint16_t((after.driverLoaded & 0xFF00) | 1);
+  MoveBytes(path, loadedPath, kAreaPathSize);
+  after.driverSlotTable = record.slotTable;
+  after.driverColourCount = record.colourCount;
 }
 
 }  // namespace hub::lib

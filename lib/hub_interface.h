@@ -1,66 +1,15 @@
-// The client side of the launcher's 32 KB shared area: finding it through
-// HUBSEG, the chain header and command list, the chain result, EMS helpers and
-// the reload of the shared display driver.
+// The client side of the launcher's 32 KB shared area (HubSharedArea):
+// finding it through HUBSEG, the chain header and command list, the chain
+// result, EMS helpers and the reload of the shared display driver.
 #pragma once
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "lib/shared_area.h"
 #include "platform/machine/farptr.h"
 
 namespace hub::lib {
-
-// Field offsets of HubSharedArea (words little-endian, far pointers offset
-// then segment, texts NUL-terminated).
-struct HubSharedArea {
-  static constexpr uint16_t layoutVersion = 0x000;         // word, 0100h
-  static constexpr uint16_t emsAvailable = 0x002;          // byte
-  static constexpr uint16_t shellImageInEms = 0x003;       // byte
-  static constexpr uint16_t shellPsp = 0x004;              // word
-  static constexpr uint16_t shellParagraphs = 0x006;       // word
-  static constexpr uint16_t shellEmsHandle = 0x008;        // word
-  static constexpr uint16_t buildFileNameEntry = 0x00A;    // far pointer
-  static constexpr uint16_t buildFileNameResult = 0x00E;   // far pointer to a 65-byte buffer
-  static constexpr uint16_t chainEntry = 0x012;            // far pointer
-  static constexpr uint16_t hubDir = 0x016;                // 64 bytes
-  static constexpr uint16_t exeDir = 0x056;                // 64 bytes
-  static constexpr uint16_t projDir = 0x096;               // 64 bytes
-  static constexpr uint16_t configuredDriverPath = 0x0D6;  // 64 bytes
-  static constexpr uint16_t loadedDriverPath = 0x116;      // 64 bytes
-  static constexpr uint16_t driverLoadSegment = 0x156;     // word
-  static constexpr uint16_t driverLoaded = 0x158;          // word, low byte tested
-  static constexpr uint16_t driverSlotTable = 0x15C;       // far pointer
-  static constexpr uint16_t driverColourCount = 0x160;     // word
-  static constexpr uint16_t chainCallerId = 0x162;         // 8 bytes
-  static constexpr uint16_t captureFileName = 0x16A;       // 12 bytes
-  static constexpr uint16_t captureNameEnd = 0x176;        // word
-  static constexpr uint16_t captureMode = 0x178;           // word
-  static constexpr uint16_t captureWriteError = 0x17A;     // word
-  static constexpr uint16_t chainListStart = 0x17C;        // word, 018Ch
-  static constexpr uint16_t chainListEnd = 0x17E;          // word
-  static constexpr uint16_t chainCurrent = 0x180;          // word
-  static constexpr uint16_t chainStepsDone = 0x182;        // word
-  static constexpr uint16_t chainResult = 0x184;           // word
-  static constexpr uint16_t ChainCommandList = 0x18C;      // 1280 bytes
-  static constexpr uint16_t savedVectorTable = 0x68C;      // 1024 bytes
-  static constexpr uint16_t shellVectorCount = 0xA8C;      // word
-  static constexpr uint16_t shellVectorPatches = 0xA8E;    // 32 x (offset word, value word)
-  static constexpr uint16_t imageFilePath = 0xB0E;         // 130 bytes
-  static constexpr uint16_t driverImage = 0xB90;           // up to 8000h
-
-  static constexpr uint16_t kSize = 0x8000;
-  static constexpr uint16_t kLayoutVersion = 0x0100;
-  static constexpr uint16_t kChainListStart = 0x018C;
-  static constexpr uint16_t kChainCommandListSize = 1280;
-  static constexpr uint16_t kCallerIdSize = 8;
-  static constexpr uint16_t kCaptureFileNameSize = 12;
-  static constexpr uint16_t kDriverPathSize = 64;
-  static constexpr uint16_t kImageFilePathSize = 130;
-};
-
-// The room for the display driver image in the shared area: from driverImage
-// to the end of the area (29808 bytes).
-constexpr uint16_t kSharedAreaDriverParagraphs = (HubSharedArea::kSize - HubSharedArea::driverImage) / 16;
 
 // Longest command text AddChainCommand stores.
 constexpr uint16_t kChainCommandMax = 128;

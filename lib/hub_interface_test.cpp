@@ -10,13 +10,13 @@
 #include "lib/testing/hubif_fakes_rig.h"
 #include "lib/testing/hubif_rig.h"
 #include "platform/dos/dos_kernel.h"
+#include "platform/dos/dos_process.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
 
 namespace hub::lib {
 namespace {
 
-using A = HubSharedArea;
 using pc::FarPtr;
 using pc::Peek16;
 using pc::Peek8;
@@ -35,13 +35,13 @@ TEST_F(HubInterfaceTest, HubSegMustBeFourUpperCaseHexDigitsNamingAnArea) {
   // Areas whose header a launcher did not write.
   const uint16_t oldLayout = testing::AllocateBlock(0x800);
   testing::FillFakeArea(FarPtr(oldLayout, 0), m.resident(), {});
-  pc::Poke16(FarPtr(oldLayout, A::layoutVersion), 0x0001);
+  pc::Poke16(HUB_SHARED_AREA_FIELD(oldLayout, layoutVersion), 0x0001);
   const uint16_t otherList = testing::AllocateBlock(0x800);
   testing::FillFakeArea(FarPtr(otherList, 0), m.resident(), {});
-  pc::Poke16(FarPtr(otherList, A::chainListStart), 0x0190);
+  pc::Poke16(HUB_SHARED_AREA_FIELD(otherList, chainListStart), 0x0190);
   // A header at the top of conventional memory, 9FC0:0000.
-  pc::Poke16(FarPtr(0x9FC0, A::layoutVersion), A::kLayoutVersion);
-  pc::Poke16(FarPtr(0x9FC0, A::chainListStart), A::kChainListStart);
+  pc::Poke16(HUB_SHARED_AREA_FIELD(0x9FC0, layoutVersion), kSharedAreaVersion);
+  pc::Poke16(HUB_SHARED_AREA_FIELD(0x9FC0, chainListStart), kChainListStart);
 
   struct Case {
     std::string value;  // "" = HUBSEG absent
@@ -96,27 +96,27 @@ TEST_F(HubInterfaceTest, BeginChainCopiesTheHeaderFieldsAsArrays) {
   };
   for (const Case& c : cases) {
     // A previous chain's leftovers.
-    pc::Poke16(area + A::chainListEnd, 0x0300);
-    pc::Poke16(area + A::chainCurrent, 0x0200);
-    pc::Poke16(area + A::chainStepsDone, 3);
-    pc::Poke16(area + A::chainResult, 0x1002);
-    pc::Poke16(area + A::captureNameEnd, 0x4141);
+    SharedAreaAt(area.seg).chainListEnd = 0x0300;
+    SharedAreaAt(area.seg).chainCurrent = 0x0200;
+    SharedAreaAt(area.seg).chainStepsDone = 3;
+    SharedAreaAt(area.seg).chainResult = 0x1002;
+    SharedAreaAt(area.seg).captureNameEnd = 0x4141;
     BeginChain(c.callerId, c.captureFile, c.mode);
-    EXPECT_EQ(Bytes(area + A::chainCallerId, 8), c.storedId) << c.callerId;
-    EXPECT_EQ(Bytes(area + A::captureFileName, 12), c.storedCapture) << c.captureFile;
-    EXPECT_EQ(Peek16(area + A::captureNameEnd), 0);
-    EXPECT_EQ(Peek16(area + A::captureMode), c.mode);
-    EXPECT_EQ(Peek16(area + A::chainListEnd), A::kChainListStart);
-    EXPECT_EQ(Peek16(area + A::chainCurrent), A::kChainListStart);
-    EXPECT_EQ(Peek16(area + A::chainStepsDone), 0);
-    EXPECT_EQ(Peek16(area + A::chainResult), 0x1002) << "Chain clears the result, not BeginChain";
+    EXPECT_EQ(Bytes(HUB_SHARED_AREA_FIELD(area.seg, chainCallerId), 8), c.storedId) << c.callerId;
+    EXPECT_EQ(Bytes(HUB_SHARED_AREA_FIELD(area.seg, captureFileName), 12), c.storedCapture) << c.captureFile;
+    EXPECT_EQ(SharedAreaAt(area.seg).captureNameEnd, 0);
+    EXPECT_EQ(SharedAreaAt(area.seg).captureMode, c.mode);
+    EXPECT_EQ(SharedAreaAt(area.seg).chainListEnd, kChainListStart);
+    EXPECT_EQ(SharedAreaAt(area.seg).chainCurrent, kChainListStart);
+    EXPECT_EQ(SharedAreaAt(area.seg).chainStepsDone, 0);
+    EXPECT_EQ(SharedAreaAt(area.seg).chainResult, 0x1002) << "Chain clears the result, not BeginChain";
   }
 }
 
 TEST_F(HubInterfaceTest, AddChainCommandStoresTextsBackToBackWithinTheList) {
   const FarPtr area = m.MakeSharedArea();
   ASSERT_TRUE(HUBInitComm());
-  const uint16_t listEnd = A::ChainCommandList + A::kChainCommandListSize;
+  const uint16_t listEnd = kChainListStart + kChainCommandListSize;
   pc::Poke16(area + listEnd, 0xA5A5);  // first word of the saved vector table
   BeginChain("HUB", "", 0);
 
@@ -124,9 +124,9 @@ TEST_F(HubInterfaceTest, AddChainCommandStoresTextsBackToBackWithinTheList) {
   EXPECT_TRUE(AddChainCommand(std::string_view("GAT.EXE X\0garbage", 17)));  // up to the first NUL
   EXPECT_TRUE(AddChainCommand(std::string(200, 'L')));                        // cut to 128
   std::string expected = std::string("C:\\EXE\\CAP_CLC.EXE /P") + '\0' + "GAT.EXE X" + '\0' + std::string(128, 'L') + '\0';
-  EXPECT_EQ(Bytes(area + A::ChainCommandList, expected.size()), expected);
-  uint16_t end = uint16_t(A::ChainCommandList + expected.size());
-  EXPECT_EQ(Peek16(area + A::chainListEnd), end);
+  EXPECT_EQ(Bytes(area + kChainListStart, expected.size()), expected);
+  uint16_t end = uint16_t(kChainListStart + expected.size());
+  EXPECT_EQ(SharedAreaAt(area.seg).chainListEnd, end);
 
   // Fill the list with full-length commands until one no longer fits.
   int stored = 3;
@@ -136,21 +136,21 @@ TEST_F(HubInterfaceTest, AddChainCommandStoresTextsBackToBackWithinTheList) {
     ASSERT_LE(end, listEnd);
   }
   EXPECT_EQ(stored, 11);  // 22 + 10 + 129 bytes, then 8 more of 129: 1193 bytes
-  EXPECT_EQ(Peek16(area + A::chainListEnd), end) << "a refused command moves nothing";
+  EXPECT_EQ(SharedAreaAt(area.seg).chainListEnd, end) << "a refused command moves nothing";
   EXPECT_EQ(Peek16(area + listEnd), 0xA5A5) << "nothing written past the list";
   EXPECT_EQ(Peek8(area + end), 0) << "nothing of the refused command stored";
   // A command that ends exactly at the list's end fits; then not even an empty one does.
   const uint16_t room = uint16_t(listEnd - end);
   EXPECT_TRUE(AddChainCommand(std::string(room - 1, 'z')));
-  EXPECT_EQ(Peek16(area + A::chainListEnd), listEnd);
+  EXPECT_EQ(SharedAreaAt(area.seg).chainListEnd, listEnd);
   EXPECT_FALSE(AddChainCommand(""));
   EXPECT_EQ(Peek16(area + listEnd), 0xA5A5);
 
   // A list end outside the list (a corrupted header) is refused too.
-  for (uint16_t bad : {uint16_t(A::ChainCommandList - 1), uint16_t(listEnd + 1), uint16_t(0xFFFF)}) {
-    pc::Poke16(area + A::chainListEnd, bad);
+  for (uint16_t bad : {uint16_t(kChainListStart - 1), uint16_t(listEnd + 1), uint16_t(0xFFFF)}) {
+    SharedAreaAt(area.seg).chainListEnd = bad;
     EXPECT_FALSE(AddChainCommand("X")) << Hex4(bad);
-    EXPECT_EQ(Peek16(area + A::chainListEnd), bad);
+    EXPECT_EQ(SharedAreaAt(area.seg).chainListEnd, bad);
   }
 }
 
@@ -158,8 +158,8 @@ TEST_F(HubInterfaceTest, GetChainResultReadsTheAreasOutcome) {
   const FarPtr area = m.MakeSharedArea();
   ASSERT_TRUE(HUBInitComm());
   BeginChain("HUBSUSP", "", 0);
-  pc::Poke16(area + A::chainStepsDone, 2);
-  pc::Poke16(area + A::chainResult, 0x0001);
+  SharedAreaAt(area.seg).chainStepsDone = 2;
+  SharedAreaAt(area.seg).chainResult = 0x0001;
   char id[10];
   std::memset(id, 'x', sizeof id);
   uint16_t steps = 0, result = 0;
@@ -239,10 +239,10 @@ class SharedDriverTest : public HubInterfaceTest {
     log = testing::AllocateBlock(testing::kLogBytes / 16);
     area = m.MakeSharedArea();
     ASSERT_TRUE(HUBInitComm());
-    loadSeg = Peek16(area + A::driverLoadSegment);
+    loadSeg = SharedAreaAt(area.seg).driverLoadSegment;
     // The launcher's driver, loaded at driverLoadSegment.
     testing::PlaceFakeDriver(loadSeg, kDisplaySlotCount, log);
-    pc::PokeFar(area + A::driverSlotTable, testing::FakeSlotTable(loadSeg));
+    SharedAreaAt(area.seg).driverSlotTable = testing::FakeSlotTable(loadSeg);
     m.WriteFile("DRV/NEW.DRV", testing::FakeDriverFile(kDisplaySlotCount, log, 2));
     m.TakeConsole();
   }
@@ -258,11 +258,12 @@ class SharedDriverTest : public HubInterfaceTest {
 };
 
 TEST_F(SharedDriverTest, TheLoadedDriverIsKept) {
-  const std::string before = Bytes(area, A::driverImage + testing::kFakeImageBytes);
-  LoadSharedDisplayDriver(area + A::configuredDriverPath);  // the launcher's path, as after a chain
+  const std::string before = Bytes(area, kDriverImageOffset + testing::kFakeImageBytes);
+  // The launcher's path, as after a chain.
+  LoadSharedDisplayDriver(HUB_SHARED_AREA_FIELD(area.seg, configuredDriverPath));
   LoadSharedDisplayDriver(Path("C:\\DRV\\FAKE.DRV"));
   EXPECT_EQ(m.TakeConsole(), "");
-  EXPECT_EQ(Bytes(area, A::driverImage + testing::kFakeImageBytes), before);
+  EXPECT_EQ(Bytes(area, kDriverImageOffset + testing::kFakeImageBytes), before);
   EXPECT_EQ(Log(testing::kLogEntryCalls), 0);
 }
 
@@ -279,9 +280,9 @@ TEST_F(SharedDriverTest, ANewPathClosesTheOldDriverAndLoadsTheNewOne) {
   for (const Case& c : cases) {
     testing::PlaceFakeDriver(loadSeg, kDisplaySlotCount, log);
     std::memset(pc::RealAt(FarPtr(log, 0), testing::kLogBytes), 0, testing::kLogBytes);
-    pc::PokeString(area + A::loadedDriverPath, "C:\\DRV\\FAKE.DRV");
-    pc::Poke16(area + A::driverLoaded, c.driverLoaded);
-    pc::Poke16(area + A::driverColourCount, 16);
+    pc::PokeString(HUB_SHARED_AREA_FIELD(area.seg, loadedDriverPath), "C:\\DRV\\FAKE.DRV");
+    SharedAreaAt(area.seg).driverLoaded = c.driverLoaded;
+    SharedAreaAt(area.seg).driverColourCount = 16;
     const std::string newPath = std::string("C:\\DRV\\NEW.DRV") + std::string(50, '\0');
     pc::CopyToReal(path.ptr(), newPath.data(), 64);
     LoadSharedDisplayDriver(path.ptr());
@@ -290,10 +291,10 @@ TEST_F(SharedDriverTest, ANewPathClosesTheOldDriverAndLoadsTheNewOne) {
     EXPECT_EQ(Log(uint16_t(testing::kLogSlotCalls + 2 * unsigned(DriverSlot::CloseGraphics))), c.closeCalls);
     EXPECT_EQ(Log(testing::kLogEntryCalls), 1);
     EXPECT_EQ(Log(testing::kLogEntryMagic), 0xA55A);
-    EXPECT_EQ(Peek16(area + A::driverLoaded), c.after);
-    EXPECT_EQ(Bytes(area + A::loadedDriverPath, 64), newPath);
-    EXPECT_EQ(pc::PeekFar(area + A::driverSlotTable), testing::FakeSlotTable(loadSeg));
-    EXPECT_EQ(Peek16(area + A::driverColourCount), 2);
+    EXPECT_EQ(SharedAreaAt(area.seg).driverLoaded, c.after);
+    EXPECT_EQ(Bytes(HUB_SHARED_AREA_FIELD(area.seg, loadedDriverPath), 64), newPath);
+    EXPECT_EQ(SharedAreaAt(area.seg).driverSlotTable, testing::FakeSlotTable(loadSeg));
+    EXPECT_EQ(SharedAreaAt(area.seg).driverColourCount, 2);
     // The image went to driverLoadSegment, relocated by it.
     EXPECT_EQ(Peek16(FarPtr(loadSeg, testing::kFakeNameSegment)), loadSeg);
   }
@@ -304,7 +305,7 @@ TEST_F(SharedDriverTest, ANewPathClosesTheOldDriverAndLoadsTheNewOne) {
 TEST(SharedDriverImage, VidsetupDriverLoadsBindsAndAnswers) {
   HubIfMachine m;
   const FarPtr area = m.MakeSharedArea();
-  pc::Poke16(area + A::driverLoaded, 0);
+  SharedAreaAt(area.seg).driverLoaded = 0;
   std::filesystem::create_directories(m.HostPath("DRV"));
   std::filesystem::copy_file(HUB_DRIVER_DIR "/VIDSETUP.DRV", m.HostPath("DRV/VIDSETUP.DRV"));
   ASSERT_TRUE(HUBInitComm());
@@ -314,9 +315,9 @@ TEST(SharedDriverImage, VidsetupDriverLoadsBindsAndAnswers) {
   LoadSharedDisplayDriver(path.ptr());
   EXPECT_EQ(m.TakeConsole(), "Loading \"C:\\DRV\\VIDSETUP.DRV\"\r\n") << "a quiet load prints no banner";
 
-  const FarPtr table = pc::PeekFar(area + A::driverSlotTable);
-  EXPECT_EQ(table.seg, Peek16(area + A::driverLoadSegment));
-  EXPECT_EQ(Peek16(area + A::driverColourCount), 16);
+  const FarPtr table = SharedAreaAt(area.seg).driverSlotTable;
+  EXPECT_EQ(table.seg, SharedAreaAt(area.seg).driverLoadSegment);
+  EXPECT_EQ(SharedAreaAt(area.seg).driverColourCount, 16);
   SetDisplayVector(table);
   SetDriverToDisplay();
   for (unsigned k = 0; k < kDriverSlotCount; ++k) {
@@ -337,7 +338,7 @@ TEST(SharedDriverImage, VidsetupDriverLoadsBindsAndAnswers) {
 TEST(SharedDriverFailure, ALoadErrorEndsTheProgramWithTheDosCode) {
   HubIfMachine m;
   const FarPtr area = m.MakeSharedArea();
-  pc::Poke16(area + A::driverLoaded, 0);  // nothing to close first
+  SharedAreaAt(area.seg).driverLoaded = 0;  // nothing to close first
   m.WriteFile("DRV/OTHER.DRV", "");
   std::string out;
   EXPECT_EQ(m.Run("LOADDRV C:\\DRV\\NONE.DRV", &out), 0x0002);
@@ -352,7 +353,7 @@ TEST(SharedDriverFailure, ALoadErrorEndsTheProgramWithTheDosCode) {
 TEST(SharedDriverFailure, ADriverLargerThanTheRoomIsRefused) {
   HubIfMachine m;
   const FarPtr area = m.MakeSharedArea();
-  const FarPtr after(uint16_t(area.seg + A::kSize / 16), 0);
+  const FarPtr after(uint16_t(area.seg + kSharedAreaSize / 16), 0);
   // What follows the area: the header and data of the launcher's resident block.
   ASSERT_EQ(m.resident(), after.seg + 1);
   const size_t afterBytes = 16 * (1 + testing::kResidentParagraphs);
@@ -379,8 +380,8 @@ TEST(SharedDriverFailure, ADriverLargerThanTheRoomIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    pc::Poke16(area + A::driverLoaded, 0);  // nothing to close first
-    std::memset(pc::RealAt(area + A::driverImage, A::kSize - A::driverImage), 0x5A, A::kSize - A::driverImage);
+    SharedAreaAt(area.seg).driverLoaded = 0;  // nothing to close first
+    std::memset(pc::RealAt(area + kDriverImageOffset, kDriverImageRoom), 0x5A, kDriverImageRoom);
     pc::Poke16(FarPtr(log, testing::kLogEntryCalls), 0);
     const std::string before = Bytes(after, afterBytes);
     std::string out;
@@ -390,7 +391,7 @@ TEST(SharedDriverFailure, ADriverLargerThanTheRoomIsRefused) {
         "\r\nAn Error was encountered during the loading of this driver\r\n\r\nMSDOS Error #  8 Memory Limit\r\n";
     EXPECT_EQ(out, "Loading \"" + path + "\"\r\n" + (c.word ? refusal : std::string("LOADED\r\n")));
     EXPECT_EQ(Bytes(after, afterBytes), before) << "nothing written past the area";
-    EXPECT_EQ(Peek8(area + A::driverImage) != 0x5A, c.loaded);
+    EXPECT_EQ(Peek8(area + kDriverImageOffset) != 0x5A, c.loaded);
     EXPECT_EQ(Peek16(FarPtr(log, testing::kLogEntryCalls)), c.entryCalls);
   }
 }

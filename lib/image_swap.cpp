@@ -6,28 +6,24 @@
 
 #include "lib/exits.h"
 #include "lib/hub_interface.h"
-#include "platform/dos/dos_kernel.h"
+#include "lib/shared_area.h"
 #include "platform/dos/dos_state.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::lib {
 namespace {
 
-using A = HubSharedArea;
+using hub::pc::EmsStatus;
 using hub::pc::FarPtr;
-using hub::pc::Peek16;
-using hub::pc::Peek8;
-using hub::pc::Poke16;
-using hub::pc::Poke8;
 using hub::pc::Regs;
 using hub::pc::Scratch;
 
 constexpr uint16_t kPieceParagraphs = 0x400;  // one 16 KB EMS page
 constexpr uint16_t kPieceBytes = 0x4000;
-constexpr uint16_t kWindowOffset = 0x8000;    // physical page 2, just past the area
-constexpr uint8_t kWindowPage = 2;
+constexpr uint8_t kWindowPage = 2;           // the physical page at kImageWindowOffset
 constexpr uint8_t kShortWrite = 14;
 
 enum class Kind { Dos, Ems };
@@ -40,88 +36,46 @@ enum class Kind { Dos, Ems };
   report += "\r\n   If you cannot correct problem, contact Drelm.\r\n$";
   Scratch buf(report.size());
   std::memcpy(buf.host(), report.data(), report.size());
-  Regs r;
-  r.ax = 0x0900;
-  r.ds = buf.ptr().seg;
-  r.dx = buf.ptr().off;
-  hub::pc::dos::Dos(r);
+  hub::pc::DosPrint(buf.ptr());
   RunTimeExit(code);
 }
 
-// A DOS call that reports failure in the carry flag (set beforehand, so that
-// a function DOS does not know counts as failed).
-bool DosCall(Regs& r) {
-  r.set_carry(true);
-  hub::pc::dos::Dos(r);
-  return !r.carry();
-}
-
-uint8_t Ems(Regs& r) {
-  hub::pc::Int(0x67, r);
-  return r.ah();
-}
-
 uint16_t ShellPsp() {
-  Regs v;
-  v.ax = 0x3000;
-  hub::pc::dos::Dos(v);
   // Functions 51h and 62h report nothing but the segment: none (0) is the failure.
-  Regs r;
-  r.ax = v.al() < 3 ? 0x5100 : 0x6200;
-  hub::pc::dos::Dos(r);
-  if (r.bx == 0) {
-    LaunchFailure(Kind::Dos, "ERROR: Attempt to get HUBMain's PSP Failed.",
-                  r.carry() && r.al() ? r.al() : uint8_t(hub::pc::dos::kErrInvalidFunction));
+  uint8_t major = 0, minor = 0;
+  hub::pc::DosVersion(&major, &minor);
+  const uint16_t psp = major < 3 ? hub::pc::DosCurrentPspDos2() : hub::pc::DosCurrentPsp();
+  if (psp == 0) {
+    LaunchFailure(Kind::Dos, "ERROR: Attempt to get HUBMain's PSP Failed.", uint8_t(hub::pc::dos::kErrInvalidFunction));
   }
-  return r.bx;
+  return psp;
 }
 
 bool MapWindow(uint16_t handle, uint16_t logicalPage, uint8_t* status) {
-  Regs r;
-  r.ax = uint16_t(0x4400 | kWindowPage);
-  r.bx = logicalPage;
-  r.dx = handle;
-  *status = Ems(r);
+  *status = EmsStatus(hub::pc::EmsMapPage(handle, logicalPage, kWindowPage));
   return *status == 0;
 }
 
 // Takes EMS pages for the image under the name "HUBMain "; false when the
 // allocation fails (the caller falls back to the image file).
-bool AllocateImagePages(FarPtr area, uint16_t paragraphs) {
-  Regs r;
-  r.ax = 0x4300;
-  r.bx = uint16_t((uint32_t(paragraphs) + kPieceParagraphs - 1) / kPieceParagraphs);
-  if (Ems(r) != 0) return false;
-  const uint16_t handle = r.dx;
-  Poke16(area + A::shellEmsHandle, handle);
-  Poke8(area + A::shellImageInEms, 1);
-  Scratch name(8);
-  std::memcpy(name.host(), kImageEmsHandleName, 8);
+bool AllocateImagePages(HubSharedArea& a, uint16_t paragraphs) {
+  uint16_t handle = 0;
+  const uint16_t pages = uint16_t((uint32_t(paragraphs) + kPieceParagraphs - 1) / kPieceParagraphs);
+  if (EmsStatus(hub::pc::EmsAllocate(pages, &handle)) != 0) return false;
+  a.shellEmsHandle = handle;
+  a.shellImageInEms = 1;
+  const std::string_view name(kImageEmsHandleName, hub::pc::kEmsNameSize);
   // A handle of that name left from an earlier run would make the name a duplicate.
-  Regs find;
-  find.ax = 0x5401;
-  find.ds = name.ptr().seg;
-  find.si = name.ptr().off;
-  if (Ems(find) == 0) {
-    Regs f;
-    f.ax = 0x4500;
-    f.dx = find.dx;
-    Ems(f);
-  }
-  Regs n;
-  n.ax = 0x5301;
-  n.dx = handle;
-  n.ds = name.ptr().seg;
-  n.si = name.ptr().off;
-  if (const uint8_t status = Ems(n)) {
+  hub::pc::EmsFreeNamedHandle(name);
+  if (const uint8_t status = EmsStatus(hub::pc::EmsSetHandleName(handle, name))) {
     LaunchFailure(Kind::Ems, "ERROR: Attempt to associate name HUBMain with EMS Handle failed.", status);
   }
   return true;
 }
 
 void SaveToEms(FarPtr area, uint16_t psp, uint16_t paragraphs) {
-  const uint16_t handle = Peek16(area + A::shellEmsHandle);
-  const FarPtr window(area.seg, kWindowOffset);
+  const uint16_t handle = RecordAt<HubSharedArea>(area).shellEmsHandle;
+  const FarPtr window(area.seg, kImageWindowOffset);
   const uint16_t full = paragraphs / kPieceParagraphs;
   const uint16_t rest = paragraphs % kPieceParagraphs;
   uint8_t status = 0;
@@ -142,38 +96,25 @@ void SaveToEms(FarPtr area, uint16_t psp, uint16_t paragraphs) {
 }
 
 void WritePiece(uint16_t handle, FarPtr from, uint16_t bytes) {
-  Regs r;
-  r.ax = 0x4000;
-  r.bx = handle;
-  r.cx = bytes;
-  r.ds = from.seg;
-  r.dx = from.off;
-  const bool ok = DosCall(r);
-  if (!ok || r.ax != bytes) {
+  uint16_t done = 0;
+  const uint16_t err = hub::pc::DosWrite(handle, from, bytes, &done);
+  if (err || done != bytes) {
     LaunchFailure(Kind::Dos, "ERROR: Attempt to Write HUBMain Memory Image to Disk failed.",
-                  ok ? kShortWrite : uint8_t(r.ax));
+                  err ? uint8_t(err) : kShortWrite);
   }
 }
 
 void SaveToFile(FarPtr area, uint16_t psp, uint16_t paragraphs) {
-  Regs c;
-  c.ax = 0x3C00;
-  c.cx = 0;
-  c.ds = area.seg;
-  c.dx = uint16_t(area.off + A::imageFilePath);
-  if (!DosCall(c)) {
-    LaunchFailure(Kind::Dos, "ERROR: Attempt to Create a file to hold HUBMain Memory Image failed.", uint8_t(c.ax));
+  uint16_t handle = 0;
+  if (const uint16_t err = hub::pc::DosCreate(HUB_FIELD_ADDRESS(HubSharedArea, area, imageFilePath), &handle)) {
+    LaunchFailure(Kind::Dos, "ERROR: Attempt to Create a file to hold HUBMain Memory Image failed.", uint8_t(err));
   }
-  const uint16_t handle = c.ax;
   const uint16_t full = paragraphs / kPieceParagraphs;
   const uint16_t rest = paragraphs % kPieceParagraphs;
   for (uint16_t n = 0; n < full; ++n) WritePiece(handle, FarPtr(uint16_t(psp + n * kPieceParagraphs), 0), kPieceBytes);
   if (rest) WritePiece(handle, FarPtr(uint16_t(psp + full * kPieceParagraphs), 0), uint16_t(rest * 16));
-  Regs x;
-  x.ax = 0x3E00;
-  x.bx = handle;
-  if (!DosCall(x)) {
-    LaunchFailure(Kind::Dos, "ERROR: Closing file that holds HUBMain Memory Image failed.", uint8_t(x.ax));
+  if (const uint16_t err = hub::pc::DosClose(handle)) {
+    LaunchFailure(Kind::Dos, "ERROR: Closing file that holds HUBMain Memory Image failed.", uint8_t(err));
   }
 }
 
@@ -182,33 +123,35 @@ void SaveToFile(FarPtr area, uint16_t psp, uint16_t paragraphs) {
 void BuildImageFileName(FarPtr area) {
   Scratch name(sizeof kImageFileName);
   std::memcpy(name.host(), kImageFileName, sizeof kImageFileName);
+  HubSharedArea& a = RecordAt<HubSharedArea>(area);
+  const FarPtr dir = HUB_FIELD_ADDRESS(HubSharedArea, area, hubDir);
   Regs r;
   r.ds = name.ptr().seg;
   r.si = name.ptr().off;
-  r.es = area.seg;
-  r.di = uint16_t(area.off + A::hubDir);
-  hub::pc::FarCall(hub::pc::PeekFar(area + A::buildFileNameEntry), r, {});
-  const FarPtr result = hub::pc::PeekFar(area + A::buildFileNameResult);
-  const std::string path = hub::pc::PeekString(result, A::kImageFilePathSize - 1);
-  hub::pc::PokeString(area + A::imageFilePath, path);
+  r.es = dir.seg;
+  r.di = dir.off;
+  hub::pc::FarCall(a.buildFileNameEntry, r, {});
+  const std::string path = hub::pc::PeekString(a.buildFileNameResult, kImageFilePathSize - 1);
+  hub::pc::PokeString(HUB_FIELD_ADDRESS(HubSharedArea, area, imageFilePath), path);
 }
 
 void SwapAndRunChain(FarPtr area) {
   const uint16_t psp = ShellPsp();
-  const uint16_t paragraphs = Peek16(FarPtr(uint16_t(psp - 1), 3));  // size word of the block's MCB
-  Poke16(area + A::shellPsp, psp);
-  Poke16(area + A::shellParagraphs, paragraphs);
+  const uint16_t paragraphs = hub::pc::Peek16(FarPtr(uint16_t(psp - 1), 3));  // size word of the block's MCB
+  HubSharedArea& a = RecordAt<HubSharedArea>(area);
+  a.shellPsp = psp;
+  a.shellParagraphs = paragraphs;
 
   bool toEms;
-  if (Peek8(area + A::shellImageInEms)) {
+  if (a.shellImageInEms) {
     toEms = true;
-  } else if (Peek8(area + A::imageFilePath) != 0) {
+  } else if (a.imageFilePath[0] != 0) {
     toEms = false;
-  } else if (Peek8(area + A::emsAvailable) == 0) {
+  } else if (a.emsAvailable == 0) {
     BuildImageFileName(area);
     toEms = false;
   } else {
-    toEms = AllocateImagePages(area, paragraphs);
+    toEms = AllocateImagePages(a, paragraphs);
     if (!toEms) BuildImageFileName(area);
   }
   if (toEms) {
@@ -218,8 +161,8 @@ void SwapAndRunChain(FarPtr area) {
   }
 
   Regs chain;
-  hub::pc::FarCall(hub::pc::PeekFar(area + A::chainEntry), chain, {});
-  LoadSharedDisplayDriver(area + A::configuredDriverPath);
+  hub::pc::FarCall(a.chainEntry, chain, {});
+  LoadSharedDisplayDriver(HUB_FIELD_ADDRESS(HubSharedArea, area, configuredDriverPath));
 }
 
 }  // namespace hub::lib

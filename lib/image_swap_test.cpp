@@ -20,7 +20,6 @@
 namespace hub::lib {
 namespace {
 
-using A = HubSharedArea;
 using pc::FarPtr;
 using pc::Peek16;
 using pc::Peek8;
@@ -41,7 +40,7 @@ std::string OneChain(const std::string& store) {
          "RESULT 0000 STEPS 1\r\n";
 }
 
-std::string Field(FarPtr area, uint16_t offset) { return pc::PeekString(area + offset, 130); }
+std::string Field(FarPtr field) { return pc::PeekString(field, 130); }
 
 uint16_t BuildFileNameCalls(const HubIfMachine& m) { return Peek16(FarPtr(m.resident(), testing::kResidentBuildCalls)); }
 
@@ -62,9 +61,9 @@ TEST_F(ImageSwapTest, WithoutEmsTheImageGoesToTheFileInTheHubDirectory) {
   ASSERT_EQ(m->Run("SWAP 2", &out), 0) << out;
   const std::string file = "FILE MATCH " + std::to_string(kImageBytes);
   EXPECT_EQ(out, OneChain(file) + OneChain(file));
-  EXPECT_EQ(Field(area, A::imageFilePath), "C:\\HUB\\HUBMain.IMG");
+  EXPECT_EQ(Field(HUB_SHARED_AREA_FIELD(area.seg, imageFilePath)), "C:\\HUB\\HUBMain.IMG");
   EXPECT_EQ(BuildFileNameCalls(*m), 1) << "later chains keep the built path";
-  EXPECT_EQ(Peek8(area + A::shellImageInEms), 0);
+  EXPECT_EQ(SharedAreaAt(area.seg).shellImageInEms, 0);
   EXPECT_FALSE(std::filesystem::exists(m->HostPath("HUB/HUBMAIN.IMG"))) << "Chain deleted it";
   // The next run of the shell writes the file again.
   ASSERT_EQ(m->Run("SWAP 1", &out), 0);
@@ -81,7 +80,7 @@ TEST_F(ImageSwapTest, AnImageFileGivenByTheLauncherIsUsedEvenWithEms) {
   EXPECT_EQ(out, OneChain("FILE MATCH " + std::to_string(kImageBytes)));
   EXPECT_EQ(BuildFileNameCalls(*m), 0);
   EXPECT_EQ(testing::FindEmsHandle(kImageEmsHandleName), -1);
-  EXPECT_EQ(Field(area, A::imageFilePath), "C:\\IMG\\HUBMAIN.IMG");
+  EXPECT_EQ(Field(HUB_SHARED_AREA_FIELD(area.seg, imageFilePath)), "C:\\IMG\\HUBMAIN.IMG");
 }
 
 TEST_F(ImageSwapTest, WithEmsTheImageGoesToTheHandleHUBMainAndStaysThere) {
@@ -106,18 +105,18 @@ TEST_F(ImageSwapTest, WithEmsTheImageGoesToTheHandleHUBMainAndStaysThere) {
   ASSERT_EQ(m->Run("SWAP 2", &out), 0) << out;
   const std::string ems = "EMS MATCH " + std::to_string(kImagePages);
   EXPECT_EQ(out, OneChain(ems) + OneChain(ems));
-  EXPECT_EQ(Peek8(area + A::shellImageInEms), 1);
-  const uint16_t handle = Peek16(area + A::shellEmsHandle);
+  EXPECT_EQ(SharedAreaAt(area.seg).shellImageInEms, 1);
+  const uint16_t handle = SharedAreaAt(area.seg).shellEmsHandle;
   EXPECT_EQ(testing::FindEmsHandle(kImageEmsHandleName), handle);
   EXPECT_EQ(testing::EmsHandlePages(handle), kImagePages);
   EXPECT_EQ(testing::EmsHandlePages(a.dx), 0xFFFF) << "the stale handle was freed";
-  EXPECT_EQ(Field(area, A::imageFilePath), "");
+  EXPECT_EQ(Field(HUB_SHARED_AREA_FIELD(area.seg, imageFilePath)), "");
   EXPECT_EQ(BuildFileNameCalls(*m), 0);
 
   // The next run of the shell keeps the handle.
   ASSERT_EQ(m->Run("SWAP 1", &out), 0);
   EXPECT_EQ(out, OneChain(ems));
-  EXPECT_EQ(Peek16(area + A::shellEmsHandle), handle);
+  EXPECT_EQ(SharedAreaAt(area.seg).shellEmsHandle, handle);
   EXPECT_EQ(testing::FindEmsHandle(kImageEmsHandleName), handle);
 }
 
@@ -134,8 +133,8 @@ TEST_F(ImageSwapTest, TooFewEmsPagesFallBackToTheFileFromThenOn) {
   ASSERT_EQ(m->Run("SWAP 2", &out), 0) << out;
   const std::string file = "FILE MATCH " + std::to_string(kImageBytes);
   EXPECT_EQ(out, OneChain(file) + OneChain(file));
-  EXPECT_EQ(Field(area, A::imageFilePath), "C:\\HUB\\HUBMain.IMG");
-  EXPECT_EQ(Peek8(area + A::shellImageInEms), 0);
+  EXPECT_EQ(Field(HUB_SHARED_AREA_FIELD(area.seg, imageFilePath)), "C:\\HUB\\HUBMain.IMG");
+  EXPECT_EQ(SharedAreaAt(area.seg).shellImageInEms, 0);
   EXPECT_EQ(BuildFileNameCalls(*m), 1);
 }
 
@@ -151,7 +150,7 @@ TEST_F(ImageSwapTest, ABlockOfExactlyOnePageIsOneFullPiece) {
         << out;
     EXPECT_NE(out.find("DATA INTACT " + std::to_string(0x4000 - 0x300)), std::string::npos) << out;
     if (ems) {
-      EXPECT_EQ(testing::EmsHandlePages(Peek16(area + A::shellEmsHandle)), 1);
+      EXPECT_EQ(testing::EmsHandlePages(SharedAreaAt(area.seg).shellEmsHandle), 1);
     }
   }
 }

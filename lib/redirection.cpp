@@ -6,6 +6,7 @@
 #include "lib/dos_services.h"
 #include "lib/environment_settings.h"
 #include "platform/dos/dos_kernel.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::lib {
 namespace {
@@ -22,15 +23,6 @@ struct RedirectionState {
 RedirectionState gRedir;
 int gInitCount = 0;
 
-bool DosCall(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t* result = nullptr) {
-  pc::Regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  pc::dos::Dos(r);
-  if (result) *result = r.ax;
-  return !r.carry();
-}
 
 }  // namespace
 
@@ -53,7 +45,7 @@ bool RedirectStdout(std::string_view fileName) {
   if (s.file.result != 0) return false;
   s.fileOpen = true;
   uint16_t duplicate = 0;
-  if (!DosCall(0x4500, 1, 0, &duplicate)) {
+  if (pc::DosDuplicate(1, &duplicate)) {
     CloseFile(s.file);
     s.fileOpen = false;
     return false;
@@ -61,7 +53,7 @@ bool RedirectStdout(std::string_view fileName) {
   s.savedStdout = duplicate;
   s.haveDuplicate = true;
   s.redirectHandle = s.file.handle;
-  if (!DosCall(0x4600, s.file.handle, 1)) {
+  if (pc::DosForceDuplicate(s.file.handle, 1)) {
     RestoreStdout();
     return false;
   }
@@ -70,7 +62,7 @@ bool RedirectStdout(std::string_view fileName) {
 
 bool RestoreStdout() {
   RedirectionState& s = gRedir;
-  if (!DosCall(0x4600, s.savedStdout, 1)) return false;
+  if (pc::DosForceDuplicate(s.savedStdout, 1)) return false;
   if (s.fileOpen) {
     CloseFile(s.file);
     if (s.file.result != 0) return false;
@@ -79,7 +71,7 @@ bool RestoreStdout() {
   // Only a duplicate this module made is closed: without one, handle 0 is
   // standard input and stays open.
   if (s.haveDuplicate) {
-    if (!DosCall(0x3E00, s.savedStdout, 0)) return false;
+    if (pc::DosClose(s.savedStdout)) return false;
     s.haveDuplicate = false;
   }
   s.savedStdout = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "launcher/resident_data.h"
-#include "launcher/shared_area.h"
+#include "lib/shared_area.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_state.h"
 #include "platform/testing/machine_rig.h"
@@ -23,7 +23,7 @@ inline LauncherBlocks MakeLauncherBlocks() {
   LauncherBlocks b;
   const uint16_t psp = pc::dos::State().currentPsp;
   b.resident = pc::dos::Allocate(uint16_t(kDrelmDataSize / 16), psp).segment;
-  b.area = pc::dos::Allocate(kAreaParagraphs, psp).segment;
+  b.area = pc::dos::Allocate(lib::kSharedAreaParagraphs, psp).segment;
   InitResidentData(b.resident, psp, b.area);
   return b;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lib/driver_entry_record.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 
@@ -29,12 +30,12 @@ std::string TraceLine(const char* letter, const GateCall& c, unsigned first, uns
 }
 
 void EntryGate(GateCall& c) {
-  const FarPtr record = c.FarArg(0);
-  const uint16_t magic = pc::Peek16(record + 6);
-  if (magic == 0xA55A || magic == 0xA55B) pc::Poke16(record + 8, kTestDriverColours);
-  pc::Poke16(record, 13);
-  pc::Poke16(record + 2, kSlotTableOffset);
-  pc::Poke16(record + 4, c.cs);
+  lib::DriverEntryRecord& record = lib::EntryRecordAt(c.FarArg(0));
+  if (record.magic == lib::kDriverMagicQuiet || record.magic == lib::kDriverMagicDialog) {
+    record.colourCount = kTestDriverColours;
+  }
+  record.kind = lib::kDriverKindDisplay;
+  record.slotTable = FarPtr(c.cs, kSlotTableOffset);
   pc::Poke16(FarPtr(c.cs, kTraceCountOffset), 0);
   c.regs.ax = uint16_t(kTestDriverImageSize / 16 + 2);
   c.RetAll();

@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/shared_area.h"
 #include "launcher/testing/test_driver_rig.h"
 #include "lib/dos_services.h"
 #include "lib/hub_interface.h"
 #include "lib/image_swap.h"
+#include "lib/shared_area.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
 #include "platform/machine/gates.h"
@@ -44,8 +44,7 @@ constexpr uint32_t kStandInData = 40000;
 HUBPC_PROGRAM(kStandInData)
 
 using namespace hub::pc;
-using hub::launcher::AreaAt;
-using hub::launcher::HubSharedArea;
+using hub::lib::HubSharedArea;
 
 namespace {
 
@@ -61,19 +60,9 @@ std::string Hex4(unsigned v) {
   return b;
 }
 
-std::string Field(const char* f, size_t n) { return std::string(f, strnlen(f, n)); }
-
 [[noreturn]] void Fatal(const std::string& what, uint16_t code) {
   Print("HUBMAIN: " + what + " failed (" + Hex4(code) + ")");
-  Regs r;
-  r.ax = uint16_t(0x4C00 | (code & 0xFF));
-  dos::Dos(r);
-  __builtin_unreachable();
-}
-
-uint16_t Ems(Regs& r) {
-  Int(0x67, r);
-  return r.ah();
+  DosExit(uint8_t(code & 0xFF));
 }
 
 // "HUBMAIN must be launched by HUB" unless HUBSEG names the area.
@@ -98,13 +87,13 @@ void Run() {
   data = RealAt(ProgramData(), kStandInData);
   uint32_t bad = kPatternStart;
   while (bad < kStandInData && data[bad] == PatternByte(bad)) ++bad;
-  const HubSharedArea& a = AreaAt(gArea);
+  const hub::lib::HubSharedArea& a = hub::lib::SharedAreaAt(gArea);
   Print("RESULT " + Hex4(a.chainResult) + " STEPS " + std::to_string(a.chainStepsDone) + " IMAGE " +
         (bad == kStandInData ? std::string("OK") : "BAD at " + std::to_string(bad)));
 }
 
 void Show() {
-  const HubSharedArea& a = AreaAt(gArea);
+  const hub::lib::HubSharedArea& a = hub::lib::SharedAreaAt(gArea);
   std::ostringstream o;
   o << "AREA HUBSEG=" << Hex4(gArea) << " VERSION=" << Hex4(a.layoutVersion) << " EMS=" << int(a.emsAvailable)
     << " IMGEMS=" << int(a.shellImageInEms) << " HANDLE=" << Hex4(a.shellEmsHandle)
@@ -112,21 +101,19 @@ void Show() {
     << Hex4(a.reserved18A) << " LOADSEG=" << Hex4(a.driverLoadSegment) << " LOADED=" << Hex4(a.driverLoaded)
     << " SLOTS=" << Hex4(a.driverSlotTable.seg) << ":" << Hex4(a.driverSlotTable.off)
     << " COLOURS=" << a.driverColourCount << "\r\n";
-  o << "AREA HUB=" << Field(a.hubDir, 64) << " EXE=" << Field(a.exeDir, 64) << " PROJ=" << Field(a.projDir, 64)
+  using hub::lib::FieldText;
+  o << "AREA HUB=" << FieldText(a.hubDir) << " EXE=" << FieldText(a.exeDir) << " PROJ=" << FieldText(a.projDir)
     << "\r\n";
-  o << "AREA CFGDRV=" << Field(a.configuredDriverPath, 64) << " DRV=" << Field(a.loadedDriverPath, 64)
-    << " IMG=" << Field(a.imageFilePath, 130);
+  o << "AREA CFGDRV=" << FieldText(a.configuredDriverPath) << " DRV=" << FieldText(a.loadedDriverPath)
+    << " IMG=" << FieldText(a.imageFilePath);
   Print(o.str());
 }
 
 void Handles() {
   Scratch dir(2550);
-  Regs r;
-  r.ax = 0x5400;
-  r.es = dir.ptr().seg;
-  r.di = dir.ptr().off;
-  if (Ems(r)) return Print("EMS none");
-  for (unsigned i = 0; i < r.al(); ++i) {
+  const uint16_t ax = EmsHandleDirectory(dir.ptr());
+  if (EmsStatus(ax)) return Print("EMS none");
+  for (unsigned i = 0; i < (ax & 0xFFu); ++i) {
     const uint8_t* e = dir.host() + 10 * i;
     std::string name(reinterpret_cast<const char*>(e + 2), 8);
     if (name.find_first_not_of(std::string(1, '\0')) == std::string::npos) continue;
@@ -135,56 +122,28 @@ void Handles() {
 }
 
 void WriteFile(const std::string& path, const std::string& content) {
-  Scratch name(path.size() + 1);
-  Regs c;
-  c.ax = 0x3C00;
-  c.cx = 0;
-  c.ds = Scratch::PutString(name, path).seg;
-  c.dx = name.ptr().off;
-  dos::Dos(c);
-  if (c.carry()) return;
-  Write(c.ax, content);
-  Regs cl;
-  cl.ax = 0x3E00;
-  cl.bx = c.ax;
-  dos::Dos(cl);
+  uint16_t handle = 0;
+  if (DosCreate(path, &handle)) return;
+  Write(handle, content);
+  DosClose(handle);
 }
 
 bool Exists(const std::string& path) {
-  Scratch name(path.size() + 1);
-  Regs o;
-  o.ax = 0x3D00;
-  o.ds = Scratch::PutString(name, path).seg;
-  o.dx = name.ptr().off;
-  dos::Dos(o);
-  if (o.carry()) return false;
-  Regs cl;
-  cl.ax = 0x3E00;
-  cl.bx = o.ax;
-  dos::Dos(cl);
+  uint16_t handle = 0;
+  if (DosOpen(path, 0, &handle)) return false;
+  DosClose(handle);
   return true;
 }
 
 std::string ReadPlan(const std::string& path) {
-  Scratch name(path.size() + 1);
-  Regs o;
-  o.ax = 0x3D00;
-  o.ds = Scratch::PutString(name, path).seg;
-  o.dx = name.ptr().off;
-  dos::Dos(o);
-  if (o.carry()) Fatal("opening the plan " + path, o.ax);
+  uint16_t handle = 0;
+  if (uint16_t err = DosOpen(path, 0, &handle)) Fatal("opening the plan " + path, err);
   std::string text;
   Scratch buf(4096);
   for (;;) {
-    Regs r;
-    r.ax = 0x3F00;
-    r.bx = o.ax;
-    r.cx = 4096;
-    r.ds = buf.ptr().seg;
-    r.dx = buf.ptr().off;
-    dos::Dos(r);
-    if (r.carry() || r.ax == 0) break;
-    text.append(reinterpret_cast<const char*>(buf.host()), r.ax);
+    uint16_t done = 0;
+    if (DosRead(handle, buf.ptr(), 4096, &done) || done == 0) break;
+    text.append(reinterpret_cast<const char*>(buf.host()), done);
   }
   return text;
 }
@@ -215,7 +174,7 @@ int Execute(const std::string& line) {
   } else if (cmd == "HANDLES") {
     Handles();
   } else if (cmd == "TRACE" && w.size() == 1) {
-    WriteFile(w[0], hub::launcher::testing::ReadTrace(AreaAt(gArea).driverSlotTable.seg));
+    WriteFile(w[0], hub::launcher::testing::ReadTrace(hub::lib::SharedAreaAt(gArea).driverSlotTable.seg));
   } else if (cmd == "VECTOR" && w.size() == 3) {
     SetVector(uint8_t(hex(w[0])), FarPtr(uint16_t(hex(w[1])), uint16_t(hex(w[2]))));
   } else if (cmd == "GETVEC" && w.size() == 1) {
@@ -230,13 +189,13 @@ int Execute(const std::string& line) {
     r.si = n.off;
     r.es = d.seg;
     r.di = d.off;
-    FarCall(AreaAt(gArea).buildFileNameEntry, r, {});
+    FarCall(hub::lib::SharedAreaAt(gArea).buildFileNameEntry, r, {});
     const bool kept = r.ds == n.seg && r.si == n.off && r.es == d.seg && r.di == d.off;
-    Print("BFN " + PeekString(AreaAt(gArea).buildFileNameResult, 65) + (kept ? "" : " (registers changed)"));
+    Print("BFN " + PeekString(hub::lib::SharedAreaAt(gArea).buildFileNameResult, 65) + (kept ? "" : " (registers changed)"));
   } else if (cmd == "EXISTS" && w.size() == 1) {
     Print("EXISTS " + w[0] + (Exists(w[0]) ? " yes" : " no"));
   } else if (cmd == "GRAPHICS") {
-    const FarPtr table = AreaAt(gArea).driverSlotTable;
+    const FarPtr table = hub::lib::SharedAreaAt(gArea).driverSlotTable;
     Scratch out(4);
     Regs r;
     FarCall(FarPtr(table.seg, Peek16(table)), r,
@@ -255,14 +214,12 @@ int Execute(const std::string& line) {
     slot(12, {0, 0});
     Print("GRAPHICS " + std::to_string(status));
   } else if (cmd == "DRAWS") {
-    const FarPtr table = AreaAt(gArea).driverSlotTable;
+    const FarPtr table = hub::lib::SharedAreaAt(gArea).driverSlotTable;
     bool all = true;
     for (unsigned slot : {6u, 8u, 28u, 37u, 43u}) all &= IsGateAt(FarPtr(table.seg, Peek16(table + int(2 * slot))));
     Print(std::string("DRAWS ") + (all ? "yes" : "no"));
   } else if (cmd == "WAITKEY") {
-    Regs r;
-    r.ax = 0x0800;
-    dos::Dos(r);
+    DosReadNoEcho();
   } else if (cmd == "EXIT") {
     return std::atoi(arg.c_str());
   } else {

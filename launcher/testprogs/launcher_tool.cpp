@@ -28,6 +28,7 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 #include "platform/runtime/program.h"
 
 HUBPC_PROGRAM(2048)
@@ -39,13 +40,8 @@ namespace {
 void Write(const uint8_t* data, size_t n) {
   Scratch buf(n ? n : 1);
   std::memcpy(buf.host(), data, n);
-  Regs r;
-  r.ax = 0x4000;
-  r.bx = 1;
-  r.cx = uint16_t(n);
-  r.ds = buf.ptr().seg;
-  r.dx = buf.ptr().off;
-  dos::Dos(r);
+  uint16_t done = 0;
+  DosWrite(1, buf.ptr(), uint16_t(n), &done);
 }
 void Write(const std::string& s) { Write(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
 
@@ -63,11 +59,7 @@ int Run(const std::string& cmd, const std::string& arg) {
     for (char c : line) Write(reinterpret_cast<const uint8_t*>(&c), 1);
   } else if (cmd == "DOLLAR") {
     Scratch buf(line.size() + 2);
-    Regs r;
-    r.ax = 0x0900;
-    r.ds = Scratch::PutString(buf, line + "$").seg;
-    r.dx = buf.ptr().off;
-    dos::Dos(r);
+    DosPrint(Scratch::PutString(buf, line + "$"));
   } else if (cmd == "CHARS" || cmd == "RAW6") {
     for (char c : line) {
       Regs r;
@@ -98,47 +90,22 @@ int Run(const std::string& cmd, const std::string& arg) {
     Write(err ? "RUN error " + Hex4(err) + "\r\n" : "RUN " + Hex4(word) + "\r\n");
   } else if (cmd == "HANDLES") {
     Scratch dir(2550);
-    Regs r;
-    r.ax = 0x5400;
-    r.es = dir.ptr().seg;
-    r.di = dir.ptr().off;
-    Int(0x67, r);
-    for (unsigned i = 0; r.ah() == 0 && i < r.al(); ++i) {
+    const uint16_t ax = EmsHandleDirectory(dir.ptr());
+    for (unsigned i = 0; EmsStatus(ax) == 0 && i < (ax & 0xFFu); ++i) {
       const uint8_t* e = dir.host() + 10 * i;
       const std::string name(reinterpret_cast<const char*>(e + 2), 8);
       if (name != std::string(8, '\0')) Write("EMS " + Hex4(unsigned(e[0] | (e[1] << 8))) + " " + name + "\r\n");
     }
   } else if (cmd == "FREE") {
-    Regs r;
-    r.ax = 0x4800;
-    r.bx = 0xFFFF;
-    dos::Dos(r);
-    Write("FREE " + Hex4(r.bx) + "\r\n");
+    uint16_t segment = 0, largest = 0;
+    DosAllocate(0xFFFF, &segment, &largest);
+    Write("FREE " + Hex4(largest) + "\r\n");
   } else if (cmd == "EMSNAME" || cmd == "EMSMAP") {
-    Regs alloc;
-    alloc.ax = 0x4300;
-    alloc.bx = 1;
-    Int(0x67, alloc);
-    if (alloc.ah()) return 2;
-    if (cmd == "EMSNAME") {
-      Scratch name(8);
-      std::memset(name.host(), 0, 8);
-      std::memcpy(name.host(), arg.data(), std::min<size_t>(arg.size(), 8));
-      Regs n;
-      n.ax = 0x5301;
-      n.dx = alloc.dx;
-      n.ds = name.ptr().seg;
-      n.si = name.ptr().off;
-      Int(0x67, n);
-      return n.ah() ? 3 : -1;
-    }
+    uint16_t handle = 0;
+    if (EmsStatus(EmsAllocate(1, &handle))) return 2;
+    if (cmd == "EMSNAME") return EmsStatus(EmsSetHandleName(handle, arg)) ? 3 : -1;
     for (uint8_t physical = 0; physical < 2; ++physical) {
-      Regs map;
-      map.ax = uint16_t(0x4400 | physical);
-      map.bx = 0;
-      map.dx = alloc.dx;
-      Int(0x67, map);
-      if (map.ah()) return 4;
+      if (EmsStatus(EmsMapPage(handle, 0, physical))) return 4;
     }
     std::memset(RealAt(FarPtr(0xE000, 0), 0x8000), 0xAA, 0x8000);
   } else if (cmd == "EXIT") {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/driver_entry_record.h"
 #include "lib/hub_interface.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
@@ -11,18 +12,17 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::lib::testing {
 namespace {
 
-using A = HubSharedArea;
 using hub::pc::FarPtr;
 using hub::pc::GateCall;
 using hub::pc::Peek16;
 using hub::pc::Peek8;
 using hub::pc::Poke16;
 using hub::pc::Poke8;
-using hub::pc::Regs;
 using hub::pc::Scratch;
 
 constexpr uint16_t kFakeSlotCount = 0x0C;     // word: slots in the table
@@ -59,16 +59,17 @@ HUB_GATE(kGateFakeDriverSlot, FakeSlot)
 // The image entry: fills the DriverEntryRecord as a display driver (or, with
 // 57 slots, a formatter) does.
 void FakeEntry(GateCall& c) {
-  const FarPtr record = c.FarArg(0);
+  DriverEntryRecord& record = EntryRecordAt(c.FarArg(0));
   const uint16_t log = Peek16(FarPtr(c.cs, kFakeLogSegment));
-  const uint16_t magic = Peek16(record + 6);
+  const uint16_t magic = record.magic;
   Bump(FarPtr(log, kLogEntryCalls));
   Poke16(FarPtr(log, kLogEntryMagic), magic);
   const bool display = Peek16(FarPtr(c.cs, kFakeSlotCount)) == 52;
-  if (display && (magic == 0xA55A || magic == 0xA55B)) Poke16(record + 8, Peek16(FarPtr(c.cs, kFakeColourCount)));
-  Poke16(record, display ? 13 : 4);
-  Poke16(record + 2, kFakeTableOffset);
-  Poke16(record + 4, c.cs);
+  if (display && (magic == kDriverMagicQuiet || magic == kDriverMagicDialog)) {
+    record.colourCount = Peek16(FarPtr(c.cs, kFakeColourCount));
+  }
+  record.kind = display ? kDriverKindDisplay : kDriverKindFormatter;
+  record.slotTable = FarPtr(c.cs, kFakeTableOffset);
   c.regs.ax = Peek16(FarPtr(c.cs, kFakeEntryParagraphs));
   c.RetAll();
 }
@@ -98,15 +99,7 @@ HUB_GATE(kGateFakeBuildFileName, FakeBuildFileName)
 
 void Print(const std::string& line) {
   const std::string text = line + "\r\n";
-  Scratch buf(text.size());
-  std::memcpy(buf.host(), text.data(), text.size());
-  Regs r;
-  r.ax = 0x4000;
-  r.bx = 1;
-  r.cx = uint16_t(text.size());
-  r.ds = buf.ptr().seg;
-  r.dx = buf.ptr().off;
-  hub::pc::dos::Dos(r);
+  hub::pc::DosWriteText(1, text);
 }
 
 std::string Hex4(unsigned v) {
@@ -115,67 +108,43 @@ std::string Hex4(unsigned v) {
   return b;
 }
 
-bool Call(Regs& r) {
-  r.set_carry(true);
-  hub::pc::dos::Dos(r);
-  return !r.carry();
-}
-
 void MapWindow(FarPtr area, uint16_t page) {
-  Regs r;
-  r.ax = 0x4402;
-  r.bx = page;
-  r.dx = Peek16(area + A::shellEmsHandle);
-  hub::pc::Int(0x67, r);
-  if (r.ah()) hub::pc::Fault("fake Chain: EMS map of page " + std::to_string(page) + " failed");
+  const uint16_t ax = hub::pc::EmsMapPage(SharedAreaAt(area.seg).shellEmsHandle, page, 2);
+  if (hub::pc::EmsStatus(ax)) hub::pc::Fault("fake Chain: EMS map of page " + std::to_string(page) + " failed");
 }
 
 // Reads (or, with `into`, reads into memory from into:0 on) the whole image file.
 std::vector<uint8_t> ReadImageFile(FarPtr area, bool* ok, uint16_t into = 0) {
   std::vector<uint8_t> bytes;
-  Regs o;
-  o.ax = 0x3D00;
-  o.ds = area.seg;
-  o.dx = uint16_t(area.off + A::imageFilePath);
-  *ok = Call(o);
+  uint16_t handle = 0;
+  *ok = hub::pc::DosOpen(HUB_SHARED_AREA_FIELD(area.seg, imageFilePath), 0, &handle) == 0;
   if (!*ok) return bytes;
   Scratch buf(0x4000);
   for (uint16_t piece = 0;; ++piece) {
     const FarPtr to = into ? FarPtr(uint16_t(into + piece * 0x400), 0) : buf.ptr();
-    Regs r;
-    r.ax = 0x3F00;
-    r.bx = o.ax;
-    r.cx = 0x4000;
-    r.ds = to.seg;
-    r.dx = to.off;
-    if (!Call(r)) *ok = false;
-    if (!*ok || r.ax == 0) break;
-    const uint8_t* got = hub::pc::RealAt(to, r.ax);
-    bytes.insert(bytes.end(), got, got + r.ax);
-    if (r.ax < 0x4000) break;
+    uint16_t got = 0;
+    if (hub::pc::DosRead(handle, to, 0x4000, &got)) *ok = false;
+    if (!*ok || got == 0) break;
+    const uint8_t* data = hub::pc::RealAt(to, got);
+    bytes.insert(bytes.end(), data, data + got);
+    if (got < 0x4000) break;
   }
-  Regs c;
-  c.ax = 0x3E00;
-  c.bx = o.ax;
-  Call(c);
+  hub::pc::DosClose(handle);
   return bytes;
 }
 
 void FakeChain(GateCall& c) {
   const FarPtr area(Peek16(FarPtr(c.cs, kResidentAreaSegment)), 0);
-  Regs p;
-  p.ax = 0x6200;
-  hub::pc::dos::Dos(p);
-  const uint16_t psp = p.bx;
-  const uint16_t paragraphs = Peek16(area + A::shellParagraphs);
-  if (Peek16(area + A::shellPsp) == psp && paragraphs == Peek16(FarPtr(uint16_t(psp - 1), 3))) {
+  const uint16_t psp = hub::pc::DosCurrentPsp();
+  const uint16_t paragraphs = SharedAreaAt(area.seg).shellParagraphs;
+  if (SharedAreaAt(area.seg).shellPsp == psp && paragraphs == Peek16(FarPtr(uint16_t(psp - 1), 3))) {
     Print("CHAIN PSP OK");
   } else {
-    Print("CHAIN PSP WRONG " + Hex4(Peek16(area + A::shellPsp)) + " " + Hex4(paragraphs));
+    Print("CHAIN PSP WRONG " + Hex4(SharedAreaAt(area.seg).shellPsp) + " " + Hex4(paragraphs));
   }
   const uint32_t bytes = uint32_t(paragraphs) * 16;
   const uint8_t* memory = hub::pc::RealAt(FarPtr(psp, 0), bytes);
-  const bool inEms = Peek8(area + A::shellImageInEms) != 0;
+  const bool inEms = SharedAreaAt(area.seg).shellImageInEms != 0;
   const FarPtr window(area.seg, 0x8000);
   if (inEms) {
     bool same = true;
@@ -204,15 +173,11 @@ void FakeChain(GateCall& c) {
   }
 
   // The shell shrinks to its PSP; what the chained programs get overwrites the rest.
-  Regs s;
-  s.ax = 0x4A00;
-  s.es = psp;
-  s.bx = 0x10;
-  if (!Call(s)) Print("CHAIN SHRINK FAILED " + Hex4(s.ax));
+  if (const uint16_t err = hub::pc::DosResize(psp, 0x10)) Print("CHAIN SHRINK FAILED " + Hex4(err));
   if (paragraphs > 0x11) std::memset(hub::pc::RealAt(FarPtr(uint16_t(psp + 0x11), 0), (paragraphs - 0x11) * 16u), 0xE5,
                                      (paragraphs - 0x11) * 16u);
-  uint16_t current = Peek16(area + A::chainListStart);
-  const uint16_t end = Peek16(area + A::chainListEnd);
+  uint16_t current = SharedAreaAt(area.seg).chainListStart;
+  const uint16_t end = SharedAreaAt(area.seg).chainListEnd;
   uint16_t result = 0, steps = 0;
   while (current < end) {
     const std::string command = hub::pc::PeekString(area + current, 200);
@@ -227,15 +192,11 @@ void FakeChain(GateCall& c) {
     if (result != 0) break;
     ++steps;
   }
-  Poke16(area + A::chainCurrent, current);
-  Poke16(area + A::chainResult, result);
-  Poke16(area + A::chainStepsDone, steps);
+  SharedAreaAt(area.seg).chainCurrent = current;
+  SharedAreaAt(area.seg).chainResult = result;
+  SharedAreaAt(area.seg).chainStepsDone = steps;
 
-  Regs g;
-  g.ax = 0x4A00;
-  g.es = psp;
-  g.bx = paragraphs;
-  if (!Call(g)) hub::pc::Fault("fake Chain: the shell's block cannot grow back");
+  if (hub::pc::DosResize(psp, paragraphs)) hub::pc::Fault("fake Chain: the shell's block cannot grow back");
   if (inEms) {
     for (uint32_t n = 0; n * 0x4000 < bytes; ++n) {
       MapWindow(area, uint16_t(n));
@@ -247,11 +208,7 @@ void FakeChain(GateCall& c) {
     // the launcher does.
     bool ok = false;
     ReadImageFile(area, &ok, psp);
-    Regs d;
-    d.ax = 0x4100;
-    d.ds = area.seg;
-    d.dx = uint16_t(area.off + A::imageFilePath);
-    if (!ok || !Call(d)) hub::pc::Fault("fake Chain: the image file cannot be read back and deleted");
+    if (!ok || hub::pc::DosDelete(HUB_SHARED_AREA_FIELD(area.seg, imageFilePath))) hub::pc::Fault("fake Chain: the image file cannot be read back and deleted");
   }
   c.RetAll();
 }
@@ -315,35 +272,34 @@ void PlaceFakeDevice(uint16_t segment, unsigned entries, uint16_t logSegment) {
 }
 
 uint16_t AllocateBlock(uint16_t paragraphs) {
-  Regs r;
-  r.ax = 0x4800;
-  r.bx = paragraphs;
-  if (!Call(r)) return 0;
-  std::memset(hub::pc::RealAt(FarPtr(r.ax, 0), uint32_t(paragraphs) * 16), 0, uint32_t(paragraphs) * 16);
-  return r.ax;
+  uint16_t segment = 0;
+  if (hub::pc::DosAllocate(paragraphs, &segment)) return 0;
+  std::memset(hub::pc::RealAt(FarPtr(segment, 0), uint32_t(paragraphs) * 16), 0, uint32_t(paragraphs) * 16);
+  return segment;
 }
 
 void FillFakeArea(FarPtr area, uint16_t residentSegment, const FakeLauncherSetup& setup) {
-  std::memset(hub::pc::RealAt(area, A::driverImage), 0, A::driverImage);
-  Poke16(area + A::layoutVersion, A::kLayoutVersion);
-  Poke8(area + A::emsAvailable, setup.ems ? 1 : 0);
-  hub::pc::PokeFar(area + A::chainEntry, FarPtr(residentSegment, kResidentChainGate));
-  hub::pc::PokeFar(area + A::buildFileNameEntry, FarPtr(residentSegment, kResidentBuildGate));
-  hub::pc::PokeFar(area + A::buildFileNameResult, FarPtr(residentSegment, kResidentResult));
-  hub::pc::PokeString(area + A::hubDir, setup.hubDir);
-  hub::pc::PokeString(area + A::exeDir, setup.exeDir);
-  hub::pc::PokeString(area + A::projDir, setup.projDir);
-  hub::pc::PokeString(area + A::configuredDriverPath, setup.driverPath);
-  hub::pc::PokeString(area + A::loadedDriverPath, setup.driverPath);
-  Poke16(area + A::driverLoadSegment, uint16_t(area.seg + 0xB9));
-  Poke16(area + A::driverLoaded, 0xFFFF);
-  Poke16(area + A::driverColourCount, 16);
-  Poke16(area + A::chainListStart, A::kChainListStart);
-  Poke16(area + A::chainListEnd, A::kChainListStart);
-  Poke16(area + A::chainCurrent, A::kChainListStart);
-  Poke16(area + 0x186, 0x068C);
-  Poke16(area + 0x188, 0x068C);
-  hub::pc::PokeString(area + A::imageFilePath, setup.imageFilePath);
+  std::memset(hub::pc::RealAt(area, kDriverImageOffset), 0, kDriverImageOffset);
+  HubSharedArea& a = SharedAreaAt(area.seg);
+  a.layoutVersion = kSharedAreaVersion;
+  a.emsAvailable = setup.ems ? 1 : 0;
+  a.chainEntry = FarPtr(residentSegment, kResidentChainGate);
+  a.buildFileNameEntry = FarPtr(residentSegment, kResidentBuildGate);
+  a.buildFileNameResult = FarPtr(residentSegment, kResidentResult);
+  SetFieldText(a.hubDir, setup.hubDir);
+  SetFieldText(a.exeDir, setup.exeDir);
+  SetFieldText(a.projDir, setup.projDir);
+  SetFieldText(a.configuredDriverPath, setup.driverPath);
+  SetFieldText(a.loadedDriverPath, setup.driverPath);
+  a.driverLoadSegment = uint16_t(area.seg + kDriverSegmentDelta);
+  a.driverLoaded = kDriverLoadedByLauncher;
+  a.driverColourCount = 16;
+  a.chainListStart = kChainListStart;
+  a.chainListEnd = kChainListStart;
+  a.chainCurrent = kChainListStart;
+  a.reserved186 = kChainListLimit;
+  a.reserved188 = kChainListLimit;
+  SetFieldText(a.imageFilePath, setup.imageFilePath);
 
   const FarPtr resident(residentSegment, 0);
   std::memset(hub::pc::RealAt(resident, kResidentParagraphs * 16), 0, kResidentParagraphs * 16);

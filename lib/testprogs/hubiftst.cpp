@@ -134,8 +134,8 @@ int Swap(int chains, uint16_t paragraphs) {
     Line(bad == n ? "DATA INTACT " + std::to_string(n) : "DATA CHANGED AT " + std::to_string(bad));
     Line(sameHandles ? "HANDLES INTACT" : "HANDLES CHANGED");
     const pc::FarPtr area = lib::HubArea();
-    Line("RESULT " + Hex(pc::Peek16(area + lib::HubSharedArea::chainResult)) + " STEPS " +
-         std::to_string(pc::Peek16(area + lib::HubSharedArea::chainStepsDone)));
+    Line("RESULT " + Hex(lib::SharedAreaAt(area.seg).chainResult) + " STEPS " +
+         std::to_string(lib::SharedAreaAt(area.seg).chainStepsDone));
   }
   return 0;
 }

@@ -3,7 +3,6 @@
 #include <time.h>
 
 #include "platform/clock/calendar.h"
-#include "platform/dos/dos_kernel.h"
 #include "platform/input/input_queue.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/machine.h"
@@ -92,6 +91,9 @@ void Int1AGate(GateCall& c) {
 }
 HUB_GATE(kGateInt1A, Int1AGate)
 
+}  // namespace
+
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn2AGetDate(Regs& r) {
   DosTicks();
   Date d = DateOfDay(Clock().dosDay);
@@ -134,16 +136,6 @@ void Fn2DSetTime(Regs& r) {
   r.set_al(0x00);
 }
 
-struct Registrar {
-  Registrar() {
-    dos::RegisterInt21(0x2A, Fn2AGetDate);
-    dos::RegisterInt21(0x2B, Fn2BSetDate);
-    dos::RegisterInt21(0x2C, Fn2CGetTime);
-    dos::RegisterInt21(0x2D, Fn2DSetTime);
-  }
-} gRegistrar;
-
-}  // namespace
 
 void InitClock() {
   const MachineConfig& cfg = Machine::Header().config;

@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/machine/regs.h"
+
 namespace hub::pc::clock {
 
 // Sets the clock up at boot: the start date and time from the run's settings
@@ -24,6 +26,13 @@ void DeliverTicks();
 void IdleTick();
 
 uint64_t TicksDelivered();
+
+// INT 21h 2Ah-2Dh: get and set the DOS date and time (called through the
+// dispatch table of the platform's DOS).
+void Fn2AGetDate(Regs& r);
+void Fn2BSetDate(Regs& r);
+void Fn2CGetTime(Regs& r);
+void Fn2DSetTime(Regs& r);
 // The BIOS tick count since midnight (0040:006Ch).
 uint32_t TickCount();
 

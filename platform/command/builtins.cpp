@@ -4,11 +4,12 @@
 
 #include "platform/command/command_syntax.h"
 #include "platform/command/dir_command.h"
-#include "platform/command/dos_calls.h"
 #include "platform/command/file_commands.h"
 #include "platform/command/interpreter.h"
+#include "platform/command/interpreter_services.h"
 #include "platform/command/text_util.h"
 #include "platform/dos/dos_state.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::pc::command {
 namespace {
@@ -28,7 +29,7 @@ void SetOrComplain(Shell& shell, std::string_view name, std::string_view value) 
 void Cd(Shell&, const std::string& args) {
   std::vector<std::string> p = Params(args);
   if (p.empty() || (p[0].size() == 2 && p[0][1] == ':')) {
-    uint8_t drive = p.empty() ? CurrentDrive() : uint8_t(UpperChar(p[0][0]) - 'A');
+    uint8_t drive = p.empty() ? DosCurrentDrive() : uint8_t(UpperChar(p[0][0]) - 'A');
     std::string dir;
     if (drive >= 26 || GetCurrentDirectory(drive, &dir) != 0) {
       Err("Invalid drive specification\r\n");
@@ -37,7 +38,7 @@ void Cd(Shell&, const std::string& args) {
     Out(std::string(1, char('A' + drive)) + ":" + dir + "\r\n");
     return;
   }
-  uint16_t err = ChangeDirectory(p[0]);
+  uint16_t err = DosChangeDirectory(p[0]);
   if (err == dos::kErrInvalidDrive) Err("Invalid drive specification\r\n");
   else if (err) Err("Invalid directory\r\n");
 }
@@ -45,19 +46,19 @@ void Cd(Shell&, const std::string& args) {
 void Md(Shell&, const std::string& args) {
   std::vector<std::string> p = Params(args);
   if (p.empty()) return Err("Required parameter missing\r\n");
-  if (MakeDirectory(p[0]) != 0) Err("Unable to create directory\r\n");
+  if (DosMakeDirectory(p[0]) != 0) Err("Unable to create directory\r\n");
 }
 
 void Rd(Shell&, const std::string& args) {
   std::vector<std::string> p = Params(args);
   if (p.empty()) return Err("Required parameter missing\r\n");
-  if (RemoveDirectory(p[0]) != 0) Err("Invalid path, not directory,\r\nor directory not empty\r\n");
+  if (DosRemoveDirectory(p[0]) != 0) Err("Invalid path, not directory,\r\nor directory not empty\r\n");
 }
 
 void Cls(Shell&, const std::string&) {
   uint16_t info = 0;
   // Output to a file gets the ANSI clear-screen sequence instead.
-  if (DeviceInfo(1, &info) && !((info & 0x80) && (info & 0x02))) Out("\x1B[2J");
+  if (DosDeviceInfo(1, &info) == 0 && !((info & 0x80) && (info & 0x02))) Out("\x1B[2J");
   else ClearScreen();
 }
 
@@ -107,10 +108,10 @@ void Set(Shell& shell, const std::string& args) {
 }
 
 void Ver(Shell&, const std::string&) {
-  unsigned major = 0, minor = 0;
-  GetVersion(&major, &minor);
+  uint8_t major = 0, minor = 0;
+  DosVersion(&major, &minor);
   char line[64];
-  std::snprintf(line, sizeof line, "\r\nMS-DOS Version %u.%02u\r\n", major, minor);
+  std::snprintf(line, sizeof line, "\r\nMS-DOS Version %u.%02u\r\n", unsigned(major), unsigned(minor));
   Out(line);
 }
 

@@ -5,10 +5,11 @@
 // without it the interpreter prompts and reads lines until EXIT.
 #include "platform/command/command_syntax.h"
 #include "platform/command/critical_prompt.h"
-#include "platform/command/dos_calls.h"
 #include "platform/command/environment_block.h"
 #include "platform/command/interpreter.h"
+#include "platform/command/interpreter_services.h"
 #include "platform/dos/dos_process.h"
+#include "platform/runtime/dos_calls.h"
 #include "platform/runtime/program.h"
 
 HUBPC_PROGRAM(hub::pc::command::kDataAreaSize)

@@ -22,7 +22,9 @@ ShellOptions ParseShellTail(std::string_view tail) {
       ++i;
       continue;
     }
-    if (tail[i] == '/' && i + 1 < tail.size()) {
+    if (tail[i] == '/') {
+      // A lone "/" at the end is an unknown switch: passed over.
+      if (i + 1 == tail.size()) break;
       char sw = UpperChar(tail[i + 1]);
       if (sw == 'C') {
         o.runOnce = true;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string_view>
 
 namespace hub::pc::command {
@@ -36,6 +39,25 @@ TEST(ShellTail, SwitchesAndTheCommandAfterC) {
     EXPECT_EQ(o.command, c.command) << c.tail;
     EXPECT_EQ(o.environmentSize, c.envSize) << c.tail;
     EXPECT_EQ(o.badEnvironmentSize, c.badSize) << c.tail;
+  }
+}
+
+// A lone "/" at the end of the tail is an unknown switch. Each parse runs in a
+// child with an alarm, so a parse that never ends fails instead of hanging.
+TEST(ShellTailDeath, ALoneSlashAtTheEndIsPassedOver) {
+  struct Case {
+    const char* tail;
+    unsigned envSize;
+  } cases[] = {{" /", 0}, {"/", 0}, {" C:\\ /", 0}, {" /E:512 /", 512}};
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          alarm(5);
+          ShellOptions o = ParseShellTail(c.tail);
+          std::exit(!o.runOnce && o.environmentSize == c.envSize && !o.badEnvironmentSize ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.tail;
   }
 }
 

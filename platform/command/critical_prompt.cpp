@@ -6,6 +6,7 @@
 #include "platform/dos/dos_console.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/gates.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::pc::command {
 namespace {
@@ -72,12 +73,7 @@ int CriticalErrorAnswer(uint8_t flags, char key) {
 }
 
 void InstallCriticalErrorHandler() {
-  const FarPtr handler = RomGate(kGateCommandCriticalError);
-  Regs r;
-  r.ax = 0x2524;
-  r.ds = handler.seg;
-  r.dx = handler.off;
-  dos::Dos(r);
+  DosSetVector(0x24, RomGate(kGateCommandCriticalError));
 }
 
 }  // namespace hub::pc::command

@@ -4,9 +4,10 @@
 
 #include "platform/command/builtins.h"
 #include "platform/command/dir_format.h"
-#include "platform/command/dos_calls.h"
+#include "platform/command/interpreter_services.h"
 #include "platform/command/path_text.h"
 #include "platform/command/text_util.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::pc::command {
 
@@ -22,12 +23,12 @@ void DirCommand(Shell&, const std::string& args) {
     else if (parts.name.front() == '.') wanted = parts.dir + "*" + parts.name;
   }
   PathParts parts = SplitPathName(wanted);
-  uint8_t drive = CurrentDrive();
+  uint8_t drive = DosCurrentDrive();
   if (parts.dir.size() >= 2 && parts.dir[1] == ':') drive = uint8_t(UpperChar(parts.dir[0]) - 'A');
   std::string cwd;
   if (drive >= 26 || GetCurrentDirectory(drive, &cwd) != 0) return Err("Invalid drive specification\r\n");
   std::optional<std::string> dir =
-      FullPath(parts.dir, char('A' + CurrentDrive()), [](char d) -> std::optional<std::string> {
+      FullPath(parts.dir, char('A' + DosCurrentDrive()), [](char d) -> std::optional<std::string> {
         std::string s;
         if (GetCurrentDirectory(uint8_t(d - 'A'), &s) != 0) return std::nullopt;
         return s;

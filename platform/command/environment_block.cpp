@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/command/dos_calls.h"
+#include "platform/command/interpreter_services.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::pc::command {
 namespace {
@@ -66,11 +67,11 @@ bool Environment::Write(const Contents& c, size_t minBytes) {
   uint16_t seg = Segment();
   if (need > Capacity()) {
     uint16_t paragraphs = uint16_t((need + 15) / 16);
-    if (!seg || ResizeMemory(seg, paragraphs) != 0) {
+    if (!seg || DosResize(seg, paragraphs) != 0) {
       // The block cannot grow where it is: a new one takes its place.
       uint16_t fresh = 0;
-      if (AllocateMemory(paragraphs, &fresh) != 0) return false;
-      if (seg) FreeMemory(seg);
+      if (DosAllocate(paragraphs, &fresh) != 0) return false;
+      if (seg) DosFree(seg);
       seg = fresh;
       Poke16(FarPtr(psp_, kPspEnvironment), seg);
     }

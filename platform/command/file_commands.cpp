@@ -5,12 +5,13 @@
 
 #include "platform/command/builtins.h"
 #include "platform/command/dir_format.h"
-#include "platform/command/dos_calls.h"
 #include "platform/command/interpreter.h"
+#include "platform/command/interpreter_services.h"
 #include "platform/command/path_text.h"
 #include "platform/command/text_util.h"
 #include "platform/dos/dos_state.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::pc::command {
 namespace {
@@ -26,7 +27,7 @@ std::vector<ListedFile> PlainFiles(const std::vector<ListedFile>& found) {
 }
 
 std::optional<std::string> Full(const std::string& path) {
-  return FullPath(path, char('A' + CurrentDrive()), [](char drive) -> std::optional<std::string> {
+  return FullPath(path, char('A' + DosCurrentDrive()), [](char drive) -> std::optional<std::string> {
     std::string dir;
     if (drive < 'A' || drive > 'Z' || GetCurrentDirectory(uint8_t(drive - 'A'), &dir) != 0) return std::nullopt;
     return dir;
@@ -41,7 +42,7 @@ class DataBuffer {
   DataBuffer() {
     constexpr uint16_t kAlign = 0x100;  // paragraphs in 4 KB
     for (uint16_t paragraphs : {uint16_t(0xF00), uint16_t(0x800)}) {
-      if (AllocateMemory(uint16_t(paragraphs + kAlign - 1), &block_) == 0) {
+      if (DosAllocate(uint16_t(paragraphs + kAlign - 1), &block_) == 0) {
         start_ = uint16_t((block_ + kAlign - 1) & ~(kAlign - 1));
         size_ = uint16_t(paragraphs * 16);
         return;
@@ -50,7 +51,7 @@ class DataBuffer {
     block_ = 0;
   }
   ~DataBuffer() {
-    if (block_) FreeMemory(block_);
+    if (block_) DosFree(block_);
   }
   DataBuffer(const DataBuffer&) = delete;
   DataBuffer& operator=(const DataBuffer&) = delete;
@@ -65,22 +66,22 @@ class DataBuffer {
 
 bool IsDevice(uint16_t handle) {
   uint16_t info = 0;
-  return DeviceInfo(handle, &info) && (info & 0x80);
+  return DosDeviceInfo(handle, &info) == 0 && (info & 0x80);
 }
 
 // Copies one file (or appends it to the destination). Messages are printed;
 // false when nothing was copied.
 bool CopyOne(const std::string& from, const std::string& to, bool append) {
   uint16_t in = 0, out = 0;
-  if (OpenFile(from, kOpenRead, &in) != 0) {
+  if (DosOpen(from, kOpenRead, &in) != 0) {
     Err("File not found - " + from + "\r\n");
     return false;
   }
   const bool fromDevice = IsDevice(in);
-  uint16_t err = append ? OpenFile(to, kOpenWrite, &out) : CreateFile(to, &out);
-  if (!err && append) SeekFile(out, 2, 0);
+  uint16_t err = append ? DosOpen(to, kOpenWrite, &out) : DosCreate(to, &out);
+  if (!err && append) DosSeek(out, 2, 0);
   if (err) {
-    CloseFile(in);
+    DosClose(in);
     Err("File creation error\r\n");
     return false;
   }
@@ -89,7 +90,7 @@ bool CopyOne(const std::string& from, const std::string& to, bool append) {
   bool ok = true;
   for (;;) {
     uint16_t got = 0;
-    if (ReadFile(in, buf, data.size(), &got) != 0 || got == 0) break;
+    if (DosRead(in, buf, data.size(), &got) != 0 || got == 0) break;
     bool end = false;
     if (fromDevice) {
       // A device's text ends at Ctrl-Z.
@@ -100,7 +101,7 @@ bool CopyOne(const std::string& from, const std::string& to, bool append) {
       }
     }
     uint16_t written = 0;
-    if (WriteFile(out, buf, got, &written) != 0 || written < got) {
+    if (DosWrite(out, buf, got, &written) != 0 || written < got) {
       Err("Insufficient disk space\r\n");
       ok = false;
       break;
@@ -109,11 +110,11 @@ bool CopyOne(const std::string& from, const std::string& to, bool append) {
   }
   if (ok && !append && !fromDevice) {
     uint16_t date = 0, time = 0;
-    if (GetFileTime(in, &date, &time) == 0) SetFileTime(out, date, time);
+    if (DosGetFileTime(in, &date, &time) == 0) DosSetFileTime(out, date, time);
   }
-  CloseFile(out);
-  CloseFile(in);
-  if (!ok && !append) DeleteFile(to);
+  DosClose(out);
+  DosClose(in);
+  if (!ok && !append) DosDelete(to);
   return ok;
 }
 
@@ -135,9 +136,9 @@ void CopyCommand(Shell&, const std::string& args) {
   } else if (!several) {
     // Not in any directory: a device such as CON can still be read.
     uint16_t h = 0;
-    if (OpenFile(source, kOpenRead, &h) == 0) {
+    if (DosOpen(source, kOpenRead, &h) == 0) {
       if (IsDevice(h)) sources.push_back(source);
-      CloseFile(h);
+      DosClose(h);
     }
   }
   if (sources.empty()) {
@@ -193,7 +194,7 @@ void DelCommand(Shell& shell, const std::string& args) {
   if (err == dos::kErrPathNotFound) return Err("Path not found\r\n");
   if (files.empty()) return Err("File not found\r\n");
   for (const ListedFile& f : files) {
-    if (DeleteFile(sp.dir + f.name) != 0) Err("Access denied - " + f.name + "\r\n");
+    if (DosDelete(sp.dir + f.name) != 0) Err("Access denied - " + f.name + "\r\n");
   }
 }
 
@@ -209,7 +210,7 @@ void RenCommand(Shell&, const std::string& args) {
   if (files.empty()) return Err("Duplicate file name or file not found\r\n");
   for (const ListedFile& f : files) {
     std::string name = HasWildcards(to) ? ApplyNameTemplate(f.name, to) : to;
-    if (RenameFile(sp.dir + f.name, sp.dir + name) != 0) Err("Duplicate file name or file not found\r\n");
+    if (DosRename(sp.dir + f.name, sp.dir + name) != 0) Err("Duplicate file name or file not found\r\n");
   }
 }
 
@@ -217,7 +218,7 @@ void TypeCommand(Shell&, const std::string& args) {
   std::vector<std::string> p = Params(args);
   if (p.empty()) return Err("Required parameter missing\r\n");
   uint16_t h = 0;
-  if (HasWildcards(p[0]) || OpenFile(p[0], kOpenRead, &h) != 0) {
+  if (HasWildcards(p[0]) || DosOpen(p[0], kOpenRead, &h) != 0) {
     Err("File not found - " + p[0] + "\r\n");
     return;
   }
@@ -225,15 +226,15 @@ void TypeCommand(Shell&, const std::string& args) {
   const FarPtr buf = data.ptr();
   for (;;) {
     uint16_t got = 0;
-    if (ReadFile(h, buf, data.size(), &got) != 0 || got == 0) break;
+    if (DosRead(h, buf, data.size(), &got) != 0 || got == 0) break;
     const uint8_t* b = RealAt(buf, got);
     const void* z = std::memchr(b, kCtrlZ, got);
     uint16_t n = z ? uint16_t(static_cast<const uint8_t*>(z) - b) : got;
     uint16_t written = 0;
-    WriteFile(1, buf, n, &written);
+    DosWrite(1, buf, n, &written);
     if (z || written < n) break;
   }
-  CloseFile(h);
+  DosClose(h);
 }
 
 }  // namespace hub::pc::command

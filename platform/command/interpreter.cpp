@@ -5,7 +5,7 @@
 
 #include "platform/command/batch_text.h"
 #include "platform/command/builtins.h"
-#include "platform/command/dos_calls.h"
+#include "platform/command/interpreter_services.h"
 #include "platform/command/path_text.h"
 #include "platform/command/program_search.h"
 #include "platform/command/prompt_text.h"
@@ -15,6 +15,7 @@
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::pc::command {
 namespace {
@@ -43,10 +44,10 @@ const char* ExecErrorMessage(uint16_t err) {
 // A program file that can be opened: not a directory, not a device.
 bool ProgramFileExists(const std::string& path) {
   uint16_t h = 0;
-  if (OpenFile(path, kOpenRead, &h) != 0) return false;
+  if (DosOpen(path, kOpenRead, &h) != 0) return false;
   uint16_t info = 0;
-  bool device = DeviceInfo(h, &info) && (info & 0x80);
-  CloseFile(h);
+  bool device = DosDeviceInfo(h, &info) == 0 && (info & 0x80);
+  DosClose(h);
   return !device;
 }
 
@@ -58,7 +59,7 @@ std::string Qualified(const std::string& path) {
     if (drive < 'A' || drive > 'Z' || GetCurrentDirectory(uint8_t(drive - 'A'), &dir) != 0) return std::nullopt;
     return dir;
   };
-  return FullPath(path, char('A' + CurrentDrive()), cwd).value_or(path);
+  return FullPath(path, char('A' + DosCurrentDrive()), cwd).value_or(path);
 }
 
 }  // namespace
@@ -86,14 +87,14 @@ void Shell::RunInteractive() {
 
 bool Shell::ReadLine(std::string* line) {
   uint16_t info = 0;
-  if (DeviceInfo(0, &info) && (info & 0x80) && (info & 0x01)) {
+  if (DosDeviceInfo(0, &info) == 0 && (info & 0x80) && (info & 0x01)) {
     // Ctrl-C while a line is typed cancels the line, not the interpreter:
     // INT 23h returns at once (the ROM's IRET gate) until the line is read.
     // Programs started afterwards get the handler that was there before.
-    FarPtr breakHandler = GetInterruptVector(0x23);
-    SetInterruptVector(0x23, RomGate(kGateIret));
+    FarPtr breakHandler = DosGetVector(0x23);
+    DosSetVector(0x23, RomGate(kGateIret));
     bool ok = ReadConsoleLine(line);
-    SetInterruptVector(0x23, breakHandler);
+    DosSetVector(0x23, breakHandler);
     if (!ok) return false;
     Out("\n");  // buffered input echoes the CR; the line feed is ours
     return true;
@@ -105,7 +106,7 @@ bool Shell::ReadLine(std::string* line) {
   bool any = false;
   for (;;) {
     uint16_t got = 0;
-    if (ReadFile(0, b.ptr(), 1, &got) != 0 || got == 0) break;
+    if (DosRead(0, b.ptr(), 1, &got) != 0 || got == 0) break;
     char c = char(b.host()[0]);
     if (c == 0x1A) break;
     any = true;
@@ -123,7 +124,7 @@ std::string Shell::Prompt() {
   std::string text = env_.Get("PROMPT").value_or(kDefaultPrompt);
   return ExpandPrompt(text, [](char code) -> std::string {
     char buf[64];
-    uint8_t drive = CurrentDrive();
+    uint8_t drive = DosCurrentDrive();
     switch (code) {
       case 'P': {
         std::string dir;
@@ -133,19 +134,19 @@ std::string Shell::Prompt() {
       case 'N': return std::string(1, char('A' + drive));
       case 'D': {
         static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-        DosDate d = GetDate();
+        DosDate d = DosGetDate();
         std::snprintf(buf, sizeof buf, "%s %02u-%02u-%04u", kDays[d.weekday % 7], d.month, d.day, d.year);
         return buf;
       }
       case 'T': {
-        DosTime t = GetTime();
+        DosTime t = DosGetTime();
         std::snprintf(buf, sizeof buf, "%2u:%02u:%02u.%02u", t.hour, t.minute, t.second, t.hundredths);
         return buf;
       }
       default: {
-        unsigned major = 0, minor = 0;
-        GetVersion(&major, &minor);
-        std::snprintf(buf, sizeof buf, "MS-DOS Version %u.%02u", major, minor);
+        uint8_t major = 0, minor = 0;
+        DosVersion(&major, &minor);
+        std::snprintf(buf, sizeof buf, "MS-DOS Version %u.%02u", unsigned(major), unsigned(minor));
         return buf;
       }
     }
@@ -225,7 +226,7 @@ void Shell::StartBatch(const std::string& path, const CommandWord& word, bool ca
 bool Shell::NextBatchLine(BatchFrame& f, std::string* line) {
   if (f.ended) return false;
   uint16_t h = 0;
-  if (OpenFile(f.path, kOpenRead, &h) != 0) {
+  if (DosOpen(f.path, kOpenRead, &h) != 0) {
     Err("Batch file missing\r\n");
     return false;
   }
@@ -233,10 +234,10 @@ bool Shell::NextBatchLine(BatchFrame& f, std::string* line) {
   std::string s;
   bool any = false, done = false;
   uint32_t pos = f.offset;
-  if (SeekFile(h, 0, int32_t(pos)) != 0) done = true;
+  if (DosSeek(h, 0, int32_t(pos)) != 0) done = true;
   while (!done) {
     uint16_t got = 0;
-    if (ReadFile(h, buf.ptr(), kBatchChunk, &got) != 0 || got == 0) break;
+    if (DosRead(h, buf.ptr(), kBatchChunk, &got) != 0 || got == 0) break;
     const uint8_t* b = buf.host();
     for (uint16_t i = 0; i < got; ++i) {
       char c = char(b[i]);
@@ -254,7 +255,7 @@ bool Shell::NextBatchLine(BatchFrame& f, std::string* line) {
       if (c != '\r' && s.size() < kMaxLine) s.push_back(c);
     }
   }
-  CloseFile(h);
+  DosClose(h);
   f.offset = pos;
   if (!any) return false;
   *line = s;

@@ -1,6 +1,7 @@
 #include "platform/command/redirect.h"
 
-#include "platform/command/dos_calls.h"
+#include "platform/command/interpreter_services.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::pc::command {
 
@@ -11,31 +12,31 @@ ActiveRedirection::~ActiveRedirection() {
 
 bool ActiveRedirection::Redirect(uint16_t target, uint16_t file, int* saved) {
   uint16_t copy = 0;
-  if (DuplicateHandle(target, &copy) != 0) {
-    CloseFile(file);
+  if (DosDuplicate(target, &copy) != 0) {
+    DosClose(file);
     return false;
   }
-  if (ForceDuplicate(file, target) != 0) {
-    CloseFile(copy);
-    CloseFile(file);
+  if (DosForceDuplicate(file, target) != 0) {
+    DosClose(copy);
+    DosClose(file);
     return false;
   }
-  CloseFile(file);
+  DosClose(file);
   *saved = copy;
   return true;
 }
 
 void ActiveRedirection::Restore(uint16_t target, int* saved) {
   if (*saved < 0) return;
-  ForceDuplicate(uint16_t(*saved), target);
-  CloseFile(uint16_t(*saved));
+  DosForceDuplicate(uint16_t(*saved), target);
+  DosClose(uint16_t(*saved));
   *saved = -1;
 }
 
 bool ActiveRedirection::Apply(const Redirection& r) {
   uint16_t file = 0;
   if (!r.input.empty()) {
-    if (OpenFile(r.input, kOpenRead, &file) != 0) {
+    if (DosOpen(r.input, kOpenRead, &file) != 0) {
       Err("File not found\r\n");
       return false;
     }
@@ -46,9 +47,9 @@ bool ActiveRedirection::Apply(const Redirection& r) {
   }
   if (!r.output.empty()) {
     // ">>" appends to a file that exists and creates one that does not.
-    uint16_t err = r.append ? OpenFile(r.output, kOpenWrite, &file) : 1;
-    if (!err) SeekFile(file, 2, 0);
-    else err = CreateFile(r.output, &file);
+    uint16_t err = r.append ? DosOpen(r.output, kOpenWrite, &file) : 1;
+    if (!err) DosSeek(file, 2, 0);
+    else err = DosCreate(r.output, &file);
     if (err) {
       Restore(0, &savedInput_);
       Err("File creation error\r\n");

@@ -24,6 +24,9 @@ ResolvedPath DirectoryPath(Regs& r, bool* ignored) {
                         ignored);
 }
 
+}  // namespace
+
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn39MakeDirectory(Regs& r) {
   bool ignored = false;
   const ResolvedPath p = DirectoryPath(r, &ignored);
@@ -78,14 +81,4 @@ void Fn47CurrentDirectory(Regs& r) {
   Succeed(r);
 }
 
-struct Registrar {
-  Registrar() {
-    RegisterInt21(0x39, Fn39MakeDirectory);
-    RegisterInt21(0x3A, Fn3ARemoveDirectory);
-    RegisterInt21(0x3B, Fn3BChangeDirectory);
-    RegisterInt21(0x47, Fn47CurrentDirectory);
-  }
-} gRegistrar;
-
-}  // namespace
 }  // namespace hub::pc::dos

@@ -142,6 +142,9 @@ void AllocationInfo(Regs& r, int drive) {
   r.dx = space.totalClusters;
 }
 
+}  // namespace
+
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn1BDefaultDriveInfo(Regs& r) { AllocationInfo(r, DriveOfDl(0)); }
 void Fn1CDriveInfo(Regs& r) { AllocationInfo(r, DriveOfDl(r.dl())); }
 
@@ -163,16 +166,6 @@ void Fn36FreeSpace(Regs& r) {
 // 0Dh: DOS writes its buffers back; files here are written through at once.
 void Fn0DDiskReset(Regs&) {}
 
-struct Registrar {
-  Registrar() {
-    RegisterInt21(0x0D, Fn0DDiskReset);
-    RegisterInt21(0x1B, Fn1BDefaultDriveInfo);
-    RegisterInt21(0x1C, Fn1CDriveInfo);
-    RegisterInt21(0x36, Fn36FreeSpace);
-  }
-} gRegistrar;
-
-}  // namespace
 
 bool IsDisketteCapacity(uint16_t kb) { return FormatOf(kb) != nullptr; }
 

@@ -26,6 +26,9 @@ uint16_t WriteCheck(uint8_t drive) {
   return CheckDiskWritable(drive, DiskArea::Directory);
 }
 
+}  // namespace
+
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn41Delete(Regs& r) {
   bool ignored = false;
   const ResolvedPath p =
@@ -83,6 +86,8 @@ void Fn43Attributes(Regs& r) {
   Succeed(r);
 }
 
+namespace {
+
 // Renames without replacing an entry that appeared meanwhile.
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -94,6 +99,8 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   }
   return rename(from.c_str(), to.c_str());
 }
+
+}  // namespace
 
 // 56h: DS:DX the old name, ES:DI the new one, on the same drive. Files may
 // move to another directory; a directory is renamed where it is, unless it
@@ -133,13 +140,4 @@ void Fn56Rename(Regs& r) {
   Succeed(r);
 }
 
-struct Registrar {
-  Registrar() {
-    RegisterInt21(0x41, Fn41Delete);
-    RegisterInt21(0x43, Fn43Attributes);
-    RegisterInt21(0x56, Fn56Rename);
-  }
-} gRegistrar;
-
-}  // namespace
 }  // namespace hub::pc::dos

@@ -177,6 +177,44 @@ TEST(DosExec, LoadOverlayAppliesTheRelocationFactor) {
   }
 }
 
+// A relocation whose target lies outside the image (its segment wrapping
+// below the load segment, or past the end) is refused as a bad image, and
+// nothing is written: not the image, not the two bytes below it.
+TEST(DosExec, LoadOverlayRefusesARelocationOutsideTheImage) {
+  struct Case {
+    uint16_t off, seg;
+  } cases[] = {{0x000E, 0xFFFF}, {0x000F, 0xFFFF}, {0x000F, 0x0000}, {0x0000, 0x0001}, {0xFFFF, 0xFFFF}};
+  for (const Case& c : cases) {
+    TestMachine m;
+    std::string mz = TinyMz();
+    mz[0x1C] = char(c.off & 0xFF);
+    mz[0x1D] = char(c.off >> 8);
+    mz[0x1E] = char(c.seg & 0xFF);
+    mz[0x1F] = char(c.seg >> 8);
+    m.WriteFile("DRV.BIN", mz);
+    const uint16_t loadSeg = 0x5000;
+    for (int i = -16; i < 32; ++i) Poke8(FarPtr(uint16_t(loadSeg - 1), uint16_t(16 + i)), 0x55);
+    Scratch s(64);
+    FarPtr name = Scratch::PutString(s, "C:\\DRV.BIN");
+    Scratch pb(4);
+    Poke16(pb.ptr(), loadSeg);
+    Poke16(pb.ptr() + 2, 0x1000);
+    Regs r;
+    r.ax = 0x4B03;
+    r.ds = name.seg;
+    r.dx = name.off;
+    r.es = pb.ptr().seg;
+    r.bx = pb.ptr().off;
+    Dos(r);
+    EXPECT_TRUE(r.carry()) << std::hex << c.seg << ":" << c.off;
+    EXPECT_EQ(r.ax, 0x0B) << std::hex << c.seg << ":" << c.off;
+    for (int i = -16; i < 32; ++i) {
+      EXPECT_EQ(Peek8(FarPtr(uint16_t(loadSeg - 1), uint16_t(16 + i))), 0x55)
+          << std::hex << c.seg << ":" << c.off << " byte " << std::dec << i;
+    }
+  }
+}
+
 TEST(DosExec, InheritedHandleSharesItsPositionWithTheChild) {
   TestMachine m;
   m.InstallTestProgram();

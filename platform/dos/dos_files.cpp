@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/dos_char_io.h"
 #include "platform/dos/dos_console.h"
 #include "platform/dos/dos_critical.h"
 #include "platform/dos/dos_diskette.h"
@@ -15,17 +16,14 @@
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/file_time.h"
-#include "platform/input/dos_console_io.h"
 #include "platform/machine/memory.h"
 
 namespace hub::pc::dos {
 namespace {
 
-constexpr uint8_t kKindFile = 1;
-constexpr uint8_t kKindDevice = 2;
 
 long ReadDevice(DeviceId device, uint8_t* buf, size_t len) {
-  if (device == DeviceId::Con) return input::ReadConsole(buf, len);
+  if (device == DeviceId::Con) return ReadConsole(buf, len);
   return 0;  // NUL and the other devices have nothing to read
 }
 
@@ -38,7 +36,7 @@ uint16_t CheckEntryDrive(const SftEntry& e, DiskAccess access) {
 }  // namespace
 
 void FinishClose(SftEntry& e) {
-  if (e.kind == kKindFile && e.hostFd >= 0) {
+  if (e.kind == kSftFile && e.hostFd >= 0) {
     if (e.dateSet) {
       const std::optional<std::time_t> t = UnpackDosDateTime(DosDateTime{e.setDate, e.setTime});
       if (t) {
@@ -55,7 +53,7 @@ int OpenDevice(DeviceId device) {
   int i = AllocSft();
   if (i < 0) return -1;
   SftEntry& e = Sft(i);
-  e.kind = kKindDevice;
+  e.kind = kSftDevice;
   e.device = device;
   e.accessMode = 2;
   return i;
@@ -65,7 +63,7 @@ bool EntryWritten(int index) { return FileState().written[index] != 0; }
 
 long ReadEntry(int index, uint8_t* buf, size_t len) {
   SftEntry& e = Sft(index);
-  if (e.kind == kKindDevice) return ReadDevice(e.device, buf, len);
+  if (e.kind == kSftDevice) return ReadDevice(e.device, buf, len);
   const uint16_t check = CheckEntryDrive(e, DiskAccess::Read);
   if (check == kAccessIgnored) return 0;
   if (check) return -long(check);
@@ -83,7 +81,7 @@ long ReadEntry(int index, uint8_t* buf, size_t len) {
 
 long WriteEntry(int index, const uint8_t* buf, size_t len) {
   SftEntry& e = Sft(index);
-  if (e.kind == kKindDevice) {
+  if (e.kind == kSftDevice) {
     if (e.device == DeviceId::Con) ConsoleWrite(buf, len);
     return long(len);
   }
@@ -148,7 +146,7 @@ void GiveFile(Regs& r, int fd, uint8_t drive, uint8_t mode, bool noInherit, cons
     return Fail(r, kErrTooManyOpen);
   }
   SftEntry& s = Sft(e);
-  s.kind = kKindFile;
+  s.kind = kSftFile;
   s.hostFd = fd;
   s.accessMode = mode;
   s.drive = drive;
@@ -176,6 +174,9 @@ std::string FinalName(const ResolvedPath& p) { return p.components.empty() ? std
 
 bool ReadOnlyDrive(uint8_t drive) { return State().drives[drive].readOnly != 0; }
 
+}  // namespace
+
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn3CCreate(Regs& r) {
   if (r.cx & (attr::kVolume | attr::kDirectory)) return Fail(r, kErrAccessDenied);
   bool ignored = false;
@@ -243,7 +244,7 @@ void Fn42Seek(Regs& r) {
   if (e < 0) return Fail(r, kErrInvalidHandle);
   if (r.al() > 2) return Fail(r, kErrInvalidFunction);
   SftEntry& s = Sft(e);
-  if (s.kind == kKindDevice || s.hostFd < 0) {
+  if (s.kind == kSftDevice || s.hostFd < 0) {
     r.ax = 0;
     r.dx = 0;
     return Succeed(r);
@@ -283,7 +284,7 @@ void Fn57FileDate(Regs& r) {
   const int e = CurrentEntry(r.bx);
   if (e < 0) return Fail(r, kErrInvalidHandle);
   SftEntry& s = Sft(e);
-  if (r.al() > 1 || s.kind != kKindFile) return Fail(r, kErrInvalidFunction);
+  if (r.al() > 1 || s.kind != kSftFile) return Fail(r, kErrInvalidFunction);
   if (r.al() == 1) {
     s.dateSet = 1;
     s.setTime = r.cx;
@@ -302,19 +303,4 @@ void Fn57FileDate(Regs& r) {
   Succeed(r);
 }
 
-struct Registrar {
-  Registrar() {
-    RegisterInt21(0x3C, Fn3CCreate);
-    RegisterInt21(0x3D, Fn3DOpen);
-    RegisterInt21(0x3E, Fn3EClose);
-    RegisterInt21(0x3F, Fn3FRead);
-    RegisterInt21(0x40, Fn40Write);
-    RegisterInt21(0x42, Fn42Seek);
-    RegisterInt21(0x45, Fn45Duplicate);
-    RegisterInt21(0x46, Fn46ForceDuplicate);
-    RegisterInt21(0x57, Fn57FileDate);
-  }
-} gRegistrar;
-
-}  // namespace
 }  // namespace hub::pc::dos

@@ -189,6 +189,9 @@ std::string DirectoryText(const std::vector<std::string>& components) {
   return text.empty() ? "\\" : text;
 }
 
+}  // namespace
+
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn4EFindFirst(Regs& r) {
   uint8_t* dta = RealAt(State().dta, kDtaSize);
   const std::string text = PeekString(FarPtr(r.ds, r.dx), 128);
@@ -241,12 +244,4 @@ void Fn4FFindNext(Regs& r) {
   ReturnNext(r, dta, slot, cached.entries);
 }
 
-struct Registrar {
-  Registrar() {
-    RegisterInt21(0x4E, Fn4EFindFirst);
-    RegisterInt21(0x4F, Fn4FFindNext);
-  }
-} gRegistrar;
-
-}  // namespace
 }  // namespace hub::pc::dos

@@ -32,7 +32,7 @@ void Release(int index, bool closeHost) {
   if (e.refs == 0) return;
   if (--e.refs > 0) return;
   if (closeHost) FinishClose(e);
-  e.kind = 0;
+  e.kind = kSftFree;
   e.hostFd = -1;
 }
 

@@ -38,6 +38,9 @@ bool AtEndOfFile(const SftEntry& e) {
   return pos < 0 || fstat(e.hostFd, &st) != 0 || pos >= st.st_size;
 }
 
+}  // namespace
+
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn44Ioctl(Regs& r) {
   const uint8_t sub = r.al();
   if (sub == 0x08) {
@@ -51,7 +54,7 @@ void Fn44Ioctl(Regs& r) {
   const int e = CurrentEntry(r.bx);
   if (e < 0) return Fail(r, kErrInvalidHandle);
   const SftEntry& s = Sft(e);
-  const bool device = s.kind == 2;
+  const bool device = s.kind == kSftDevice;
   switch (sub) {
     case 0x00:
       r.dx = device ? DeviceWord(s.device) : uint16_t((s.drive & 0x3F) | (EntryWritten(e) ? 0 : 0x40));
@@ -71,9 +74,4 @@ void Fn44Ioctl(Regs& r) {
   Succeed(r);
 }
 
-struct Registrar {
-  Registrar() { RegisterInt21(0x44, Fn44Ioctl); }
-} gRegistrar;
-
-}  // namespace
 }  // namespace hub::pc::dos

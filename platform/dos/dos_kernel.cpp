@@ -8,7 +8,6 @@
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_process.h"
 #include "platform/ems/ems.h"
-#include "platform/input/dos_console_io.h"
 #include "platform/input/safe_point.h"
 #include "platform/machine/fault.h"
 #include "platform/machine/memory.h"
@@ -19,25 +18,10 @@ namespace {
 
 constexpr uint32_t kDosMagic = 0x35534F44;  // "DOS5"
 
-std::array<Int21Fn, 256>& Table() {
-  static std::array<Int21Fn, 256> t{};
-  return t;
-}
+}  // namespace
 
-void Int21Gate(GateCall& c) {
-  Regs& r = c.regs;
-  input::CheckBreakAtDosCall(r);
-  Int21Fn fn = Table()[r.ah()];
-  if (!fn) {
-    // DOS 5 answers an unknown function with AL = 0 and nothing else.
-    r.set_al(0);
-    return;
-  }
-  fn(r);
-}
-HUB_GATE(kGateInt21, Int21Gate)
-
-// Get and set vector, version, PSP, DTA, extended error and other small services.
+// INT 21h functions, called through the dispatch table (int21_table.cpp):
+// get and set vector, version, PSP, DTA, extended error and other small services.
 void Fn25SetVector(Regs& r) { SetVector(r.al(), FarPtr(r.ds, r.dx)); }
 void Fn35GetVector(Regs& r) {
   FarPtr v = GetVector(r.al());
@@ -82,24 +66,7 @@ void Fn0ESelectDrive(Regs& r) {
 void Fn54GetVerify(Regs& r) { r.set_al(State().verify); }
 void Fn2ESetVerify(Regs& r) { State().verify = r.al() ? 1 : 0; }
 
-struct Registrar {
-  Registrar() {
-    RegisterInt21(0x25, Fn25SetVector);
-    RegisterInt21(0x35, Fn35GetVector);
-    RegisterInt21(0x30, Fn30Version);
-    RegisterInt21(0x1A, Fn1ASetDta);
-    RegisterInt21(0x2F, Fn2FGetDta);
-    RegisterInt21(0x50, Fn50SetPsp);
-    RegisterInt21(0x51, Fn51GetPsp);
-    RegisterInt21(0x62, Fn51GetPsp);
-    RegisterInt21(0x33, Fn33Break);
-    RegisterInt21(0x59, Fn59ExtError);
-    RegisterInt21(0x19, Fn19GetDrive);
-    RegisterInt21(0x0E, Fn0ESelectDrive);
-    RegisterInt21(0x54, Fn54GetVerify);
-    RegisterInt21(0x2E, Fn2ESetVerify);
-  }
-} gRegistrar;
+namespace {
 
 struct ErrorClassRow {
   uint16_t code;
@@ -118,12 +85,6 @@ constexpr ErrorClassRow kErrorClasses[] = {
 };
 
 }  // namespace
-
-void RegisterInt21(uint8_t ah, Int21Fn fn) {
-  Int21Fn& slot = Table()[ah];
-  if (slot && slot != fn) Fault("INT 21h function " + Hex2(ah) + "h registered twice");
-  slot = fn;
-}
 
 void SetExtendedError(uint16_t code, uint8_t errorClass, uint8_t action, uint8_t locus) {
   State().ext = ExtendedError{code, errorClass, action, locus};

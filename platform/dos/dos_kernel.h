@@ -1,4 +1,4 @@
-// The INT 21h dispatcher, DOS error reporting and DOS start-up.
+// DOS error reporting, DOS start-up and drives, and INT 21h as programs call it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,10 +9,6 @@
 #include "platform/machine/regs.h"
 
 namespace hub::pc::dos {
-
-using Int21Fn = void (*)(Regs&);
-// Registers the handler of INT 21h function AH (one per AH; it reads AL itself).
-void RegisterInt21(uint8_t ah, Int21Fn fn);
 
 // Error return: carry set, AX = code, the extended error recorded with the
 // class, action and locus DOS gives that code.
@@ -32,8 +28,6 @@ struct DriveSetup {
 void Boot();
 // Mounts a host folder as a drive; false with a message when the folder is unusable.
 bool MountDrive(char letter, const std::string& hostDir, bool readOnly, std::string* error);
-// The DOS environment of the root program (NAME=VALUE strings).
-void SetRootEnvironment(const std::vector<std::string>& vars);
 bool SetCurrentDirectory(const std::string& dosPath);
 
 // Calls INT 21h through the vector table, as a program does.

@@ -181,7 +181,8 @@ bool IsLiveBlock(uint16_t segment) {
   return FindBlock(segment, &m, &corrupt) && m.Owner() != kOwnerFree;
 }
 
-namespace {
+
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn48Allocate(Regs& r) {
   MemResult res = Allocate(r.bx, State().currentPsp);
   if (res.error) {
@@ -206,13 +207,6 @@ void Fn4AResize(Regs& r) {
   }
   Succeed(r);
 }
-struct Registrar {
-  Registrar() {
-    RegisterInt21(0x48, Fn48Allocate);
-    RegisterInt21(0x49, Fn49Free);
-    RegisterInt21(0x4A, Fn4AResize);
-  }
-} gRegistrar;
-}  // namespace
+
 
 }  // namespace hub::pc::dos

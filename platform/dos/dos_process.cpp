@@ -1,9 +1,6 @@
 #include "platform/dos/dos_process.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,13 +16,13 @@
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/host_process.h"
+#include "platform/dos/mz_overlay.h"
 #include "platform/dos/program_file.h"
 #include "platform/machine/fault.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/run_group.h"
 #include "platform/machine/scratch.h"
-
-extern char** environ;
 
 namespace hub::pc::dos {
 namespace {
@@ -49,10 +46,10 @@ void BuildPsp(uint16_t psp, uint16_t parent, uint16_t env, uint16_t top) {
   Poke16(Psp(psp, kPspEnvironment), env);
   Poke16(Psp(psp, kPspJftSize), kJftSize);
   PokeFar(Psp(psp, kPspJftPointer), FarPtr(psp, kPspJft));
-  PokeFar(Psp(psp, 0x38), FarPtr(0xFFFF, 0xFFFF));
-  b[0x50] = 0xCD;
-  b[0x51] = 0x21;
-  b[0x52] = 0xCB;
+  PokeFar(Psp(psp, kPspPrevious), FarPtr(0xFFFF, 0xFFFF));
+  b[kPspDosCall] = 0xCD;
+  b[kPspDosCall + 1] = 0x21;
+  b[kPspDosCall + 2] = 0xCB;
   b[kPspTail + 1] = 0x0D;
 }
 
@@ -75,7 +72,8 @@ bool ScanEnvironment(uint16_t envSeg, std::vector<std::string>* vars, uint16_t* 
   return true;
 }
 
-// Copies the strings of envSeg (or none) into a new block owned by owner, followed by the program path.
+// Copies the strings of srcSeg (or none) into a new block, followed by the program path. The
+// block belongs to the current program until EXEC gives it to the child.
 uint16_t MakeEnvironment(uint16_t srcSeg, const std::string& programPath, uint16_t* outSeg) {
   std::vector<uint8_t> bytes;
   if (srcSeg) {
@@ -111,135 +109,6 @@ void CleanUp(uint16_t psp, bool closeHost, bool resident, uint16_t keepParagraph
     FreeOwnedBy(psp);
   }
   State().currentPsp = Peek16(Psp(psp, kPspParent));
-}
-
-std::vector<std::string> SplitTail(const std::string& tail) {
-  std::vector<std::string> words;
-  std::string w;
-  for (char c : tail) {
-    if (c == ' ' || c == '\t') {
-      if (!w.empty()) words.push_back(w);
-      w.clear();
-    } else {
-      w.push_back(c);
-    }
-  }
-  if (!w.empty()) words.push_back(w);
-  return words;
-}
-
-const char* SignalName(int sig) {
-  const char* n = sigabbrev_np(sig);
-  return n ? n : "?";
-}
-
-// Writes host output of an outside program through DOS handle 1 or 2, so that
-// redirection and INT 21h hooks see it.
-void PumpThroughHandle(uint16_t handle, const uint8_t* data, size_t len) {
-  Scratch buf(len);
-  std::memcpy(buf.host(), data, len);
-  Regs r;
-  r.ax = 0x4000;
-  r.bx = handle;
-  r.cx = uint16_t(len);
-  r.ds = buf.ptr().seg;
-  r.dx = buf.ptr().off;
-  Dos(r);
-}
-
-struct Spawned {
-  pid_t pid = -1;
-  int outPipe = -1;
-  int errPipe = -1;
-};
-
-std::vector<char*> CStrings(std::vector<std::string>& v) {
-  std::vector<char*> out;
-  for (std::string& s : v) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
-bool SpawnOurs(const std::string& host, Spawned* sp) {
-  std::vector<std::string> env = {std::string(kMachineFdVariable) + "=" + std::to_string(Machine::Descriptor())};
-  for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "HUBPC_TRACE"}) {
-    if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
-  }
-  std::vector<std::string> args = {host};
-  auto argv = CStrings(args);
-  auto envp = CStrings(env);
-  RunSpawnAttributes attr;
-  return posix_spawn(&sp->pid, host.c_str(), nullptr, attr.get(), argv.data(), envp.data()) == 0;
-}
-
-bool SpawnOutside(const std::string& host, uint16_t psp, Spawned* sp) {
-  std::vector<std::string> env = EnvironmentOf(psp);
-  std::vector<std::string> args = {host};
-  for (const std::string& w : SplitTail(TailOf(psp))) args.push_back(w);
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return false;
-  if (pipe2(err, O_CLOEXEC) != 0) {
-    close(out[0]);
-    close(out[1]);
-    return false;
-  }
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  int in = HandleEntry(psp, 0);
-  if (in >= 0 && Sft(in).kind == 1) posix_spawn_file_actions_adddup2(&fa, Sft(in).hostFd, 0);
-  else posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  std::string cwd = CurrentHostDirectory();
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-  // The outside program gets only the standard descriptors.
-  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
-  auto argv = CStrings(args);
-  auto envp = CStrings(env);
-  RunSpawnAttributes attr;
-  int rc = posix_spawn(&sp->pid, host.c_str(), &fa, attr.get(), argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  close(err[1]);
-  if (rc != 0) {
-    close(out[0]);
-    close(err[0]);
-    return false;
-  }
-  sp->outPipe = out[0];
-  sp->errPipe = err[0];
-  return true;
-}
-
-void PumpOutput(Spawned& sp) {
-  pollfd fds[2] = {{sp.outPipe, POLLIN, 0}, {sp.errPipe, POLLIN, 0}};
-  int open = 2;
-  uint8_t buf[4096];
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      ssize_t n = read(fds[i].fd, buf, sizeof buf);
-      if (n > 0) {
-        PumpThroughHandle(uint16_t(i + 1), buf, size_t(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return status;
 }
 
 struct ExecRequest {
@@ -350,41 +219,9 @@ uint16_t DoExec(const ExecRequest& req) {
   return 0;
 }
 
-// 4B03h: loads an MZ image (or a plain image) at a segment, relocated by a factor.
-uint16_t LoadOverlay(const std::string& path, uint16_t loadSeg, uint16_t relocation) {
-  ResolvedPath rp = ResolvePath(path);
-  if (rp.error) return rp.error;
-  if (!rp.exists || rp.isDir || rp.device != DeviceId::None) return kErrFileNotFound;
-  int fd = open(rp.host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kErrAccessDenied;
-  std::vector<uint8_t> file;
-  uint8_t buf[8192];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) file.insert(file.end(), buf, buf + n);
-  close(fd);
-  auto w = [&](size_t off) -> uint16_t { return uint16_t(file[off] | (file[off + 1] << 8)); };
-  size_t start = 0, size = file.size();
-  std::vector<std::pair<uint16_t, uint16_t>> relocs;
-  if (file.size() >= 0x1C && file[0] == 'M' && file[1] == 'Z') {
-    uint32_t pages = w(4), last = w(2);
-    uint32_t total = pages * 512 - (last ? 512 - last : 0);
-    start = size_t(w(8)) * 16;
-    if (total > file.size() || start > total) return kErrBadFormat;
-    size = total - start;
-    size_t rt = w(0x18), count = w(6);
-    if (rt + count * 4 > file.size()) return kErrBadFormat;
-    for (size_t i = 0; i < count; ++i) relocs.emplace_back(w(rt + 4 * i), w(rt + 4 * i + 2));
-  }
-  if (!RangeValid(FarPtr(loadSeg, 0).linear(), size)) return kErrNoMemory;
-  CopyToReal(FarPtr(loadSeg, 0), file.data() + start, size);
-  for (auto [off, seg] : relocs) {
-    FarPtr at(uint16_t(loadSeg + seg), off);
-    uint32_t lin = at.linear() - FarPtr(loadSeg, 0).linear();
-    if (lin + 2 > size) return kErrBadFormat;
-    Poke16(at, uint16_t(Peek16(at) + relocation));
-  }
-  return 0;
-}
+}  // namespace
 
+// INT 21h functions, called through the dispatch table (int21_table.cpp).
 void Fn4BExec(Regs& r) {
   std::string path = PeekString(FarPtr(r.ds, r.dx), 128);
   FarPtr pb(r.es, r.bx);
@@ -415,6 +252,8 @@ void Fn4DReturnCode(Regs& r) {
   Succeed(r);
 }
 
+namespace {
+
 void Int20Gate(GateCall&) { Terminate(0, kTermNormal); }
 HUB_GATE(kGateInt20, Int20Gate)
 void Int22Gate(GateCall&) { Fault("the terminate address (INT 22h) was called directly"); }
@@ -430,16 +269,6 @@ void Int00Gate(GateCall&) {
   Terminate(0xFF, kTermNormal);
 }
 HUB_GATE(kGateInt00, Int00Gate)
-
-struct Registrar {
-  Registrar() {
-    RegisterInt21(0x00, Fn00Exit);
-    RegisterInt21(0x31, Fn31Resident);
-    RegisterInt21(0x4B, Fn4BExec);
-    RegisterInt21(0x4C, Fn4CExit);
-    RegisterInt21(0x4D, Fn4DReturnCode);
-  }
-} gRegistrar;
 
 }  // namespace
 

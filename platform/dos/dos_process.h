@@ -1,5 +1,6 @@
-// Programs: PSPs, environment blocks, EXEC (4B00h, 4B03h), termination and
-// the return word (4Dh).
+// Programs: PSPs, environment blocks, EXEC (4B00h; the overlay load 4B03h is
+// in mz_overlay, the host processes in host_process), termination and the
+// return word (4Dh).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@ enum PspField : uint16_t {
   kPspEnvironment = 0x2C,
   kPspJftSize = 0x32,
   kPspJftPointer = 0x34,
+  kPspPrevious = 0x38,  // the previous PSP (FFFF:FFFF: none)
+  kPspDosCall = 0x50,   // INT 21h and RETF
   kPspFcb1 = 0x5C,
   kPspFcb2 = 0x6C,
   kPspTail = 0x80,
@@ -29,6 +32,8 @@ enum TerminationType : uint8_t { kTermNormal = 0, kTermCtrlC = 1, kTermCritical 
 constexpr uint16_t kSignalReturnWord = 0x00FF;
 
 void CreateRootProgram();
+// The DOS environment of the root program (NAME=VALUE strings).
+void SetRootEnvironment(const std::vector<std::string>& vars);
 
 // Ends the current program the DOS way (handles closed, vectors 22h-24h put
 // back, memory freed unless resident) and its process.

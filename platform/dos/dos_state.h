@@ -55,10 +55,13 @@ struct DriveEntry {
   char cwd[68];            // current directory, DOS form without drive: "\" or "\DIR\SUB"
 };
 
+// SftEntry::kind.
+constexpr uint8_t kSftFree = 0, kSftFile = 1, kSftDevice = 2;
+
 struct SftEntry {
   uint16_t refs;           // handles referring to the entry (0: free)
   int32_t hostFd;          // host descriptor (files), -1 for devices
-  uint8_t kind;            // 0 free, 1 file, 2 device
+  uint8_t kind;            // kSftFree, kSftFile or kSftDevice
   DeviceId device;
   uint8_t accessMode;      // low bits of the open mode: 0 read, 1 write, 2 read/write
   uint8_t drive;           // 0 = A:

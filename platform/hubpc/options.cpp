@@ -167,6 +167,13 @@ struct Parser {
 }  // namespace
 
 bool ParseDate(const std::string& t, int64_t* seconds) {
+  // Digits exactly where the form has them: sscanf alone would also take
+  // blanks and signs ("1992- 2-29").
+  const std::string form = "dddd-dd-ddTdd:dd:dd";
+  if (t.size() != 10 && t.size() != 19) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (form[i] == 'd' ? (t[i] < '0' || t[i] > '9') : t[i] != form[i]) return false;
+  }
   int Y, M, D, h = 0, m = 0, s = 0;
   char extra;
   bool ok = (t.size() == 10 && std::sscanf(t.c_str(), "%4d-%2d-%2d%c", &Y, &M, &D, &extra) == 3) ||

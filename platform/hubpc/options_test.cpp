@@ -56,6 +56,22 @@ TEST(RunnerOptions, RefusesBadValues) {
   }
 }
 
+TEST(RunnerOptions, DatesHaveDigitsExactlyWhereTheFormHasThem) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"1992-02-29", true},          {"1991-09-19T08:30:00", true}, {"1992- 2-29", false},
+      {"1992-+2-29", false},         {"+992-02-29", false},         {" 992-02-29", false},
+      {"1992-02- 9", false},         {"1992-02-29T 8:30:00", false}, {"1992-02-29T08:+3:00", false},
+      {"1992-02-29 08:30:00", false}, {"1992/02/29", false},
+  };
+  for (const Case& c : cases) {
+    int64_t seconds = 0;
+    EXPECT_EQ(ParseDate(c.text, &seconds), c.ok) << c.text;
+  }
+}
+
 TEST(RunnerOptions, FloppiesInsertedOrEmpty) {
   RunnerOptions o;
   std::string err;

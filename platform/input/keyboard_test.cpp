@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/dos/dos_char_io.h"
 #include "platform/dos/dos_state.h"
-#include "platform/input/dos_console_io.h"
 #include "platform/machine/memory.h"
 #include "platform/testing/input_rig.h"
 
@@ -151,7 +151,7 @@ TEST_F(Keyboard, BreakCheckingAtOtherCallsFollowsTheBreakSetting) {
     SafePoint();
     Regs r;
     r.ax = uint16_t(c.ah << 8);
-    CheckBreakAtDosCall(r);
+    dos::CheckBreakAtDosCall(r);
     if (c.ah == 0x0B) Dos(0x0B00);
     EXPECT_EQ(gBreaks, c.breaks) << int(c.breakOn) << " " << int(c.ah);
     Dos(0x0600, 0xFF);  // a break left pending: ^C, or with BREAK on the break

@@ -1,4 +1,5 @@
 // A real-mode segment:offset address, stored offset word first as the 8086 does.
+// Packed (alignment 1), so a record in machine memory holds it at any offset.
 #pragma once
 #include <cstdint>
 
@@ -6,7 +7,7 @@ namespace hub::pc {
 
 constexpr uint32_t kRealSpaceSize = 0x100000;  // 1 MB real-mode address space
 
-struct FarPtr {
+struct __attribute__((packed)) FarPtr {
   uint16_t off = 0;
   uint16_t seg = 0;
 

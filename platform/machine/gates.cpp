@@ -25,7 +25,7 @@ int gSafePointDepth = 0;
 std::string Addr(FarPtr p) { return Hex4(p.seg) + ":" + Hex4(p.off); }
 
 // Follows the code at target until a far return or a gate's return.
-// `pushedBytes` counts the argument bytes on the stack (plus 2 for the flags
+// `pushed` counts the argument bytes on the stack (plus 2 for the flags
 // of an interrupt call); the callee must remove exactly that many.
 void Follow(FarPtr target, Regs& regs, const uint16_t* args, unsigned nargs, bool interrupt) {
   const unsigned pushed = nargs * 2 + (interrupt ? 2 : 0);

@@ -3,14 +3,19 @@
 #include "platform/machine/fault.h"
 #include "platform/machine/machine.h"
 
+#include <cstdio>
+
 namespace hub::pc {
 
 bool RangeValid(uint32_t lin, size_t len) { return lin <= kRealSpaceSize && len <= kRealSpaceSize - lin; }
 
 uint8_t* RealAt(uint32_t lin, size_t len) {
   if (!RangeValid(lin, len)) {
-    Fault("memory access outside the 1 MB address space at linear " + Hex4(lin >> 4) + "0+" + Hex4(lin & 0xF) +
-          ", " + std::to_string(len) + " bytes");
+    // The full linear address: past 1 MB it has six hex digits (FFFF:FFFF is 10FFEF).
+    char at[16];
+    std::snprintf(at, sizeof at, "%05X", unsigned(lin));
+    Fault("memory access outside the 1 MB address space at linear " + std::string(at) + ", " + std::to_string(len) +
+          " bytes");
   }
   return Machine::Real() + lin;
 }

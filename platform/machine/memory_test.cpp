@@ -28,6 +28,16 @@ TEST(MemoryDeath, AccessPastOneMegabyteEndsTheProgram) {
   cfg.emsKB = 0;
   Machine::Create(cfg);
   EXPECT_DEATH(Peek16(FarPtr(0xFFFF, 0x000F)), "outside the 1 MB address space");
+  // The diagnostic names the full linear address, its sixth hex digit included.
+  struct Case {
+    FarPtr at;
+    const char* message;
+  } cases[] = {
+      {FarPtr(0xFFFF, 0x000F), "at linear FFFFF, 2 bytes"},
+      {FarPtr(0xFFFF, 0x0010), "at linear 100000, 2 bytes"},
+      {FarPtr(0xFFFF, 0xFFFF), "at linear 10FFEF, 2 bytes"},
+  };
+  for (const Case& c : cases) EXPECT_DEATH(Peek16(c.at), c.message);
   Machine::Detach();
 }
 

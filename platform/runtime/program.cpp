@@ -1,5 +1,7 @@
 #include "platform/runtime/program.h"
 
+#include "platform/runtime/dos_calls.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -51,12 +53,7 @@ int main(int argc, char** argv) {
   signal(SIGFPE, OnDivideError);
   gPsp = dos::State().currentPsp;
   // Shrink the DOS block to the PSP and the declared data area.
-  Regs r;
-  r.ax = 0x4A00;
-  r.es = gPsp;
-  r.bx = uint16_t(16 + (ProgramDataSize() + 15) / 16);
-  dos::Dos(r);
-  if (r.carry()) {
+  if (DosResize(gPsp, uint16_t(16 + (ProgramDataSize() + 15) / 16))) {
     std::string msg = "Not enough memory to run " + std::string(hub_program_note.desc.dosName) + "\r\n";
     dos::ConsoleWrite(msg);
     dos::Terminate(8);

@@ -5,11 +5,11 @@
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/machine/memory.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::display {
 
 using pc::FarPtr;
-using pc::Regs;
 
 namespace {
 
@@ -23,43 +23,23 @@ bool StillHeld(uint16_t segment, uint16_t paragraphs, uint16_t owner) {
          Owner(segment) == owner;
 }
 
-uint16_t DosAllocate(uint16_t paragraphs, uint16_t* segment, uint16_t* largest = nullptr) {
-  Regs r;
-  r.ax = 0x4800;
-  r.bx = paragraphs;
-  pc::dos::Dos(r);
-  if (r.carry()) {
-    if (largest) *largest = r.bx;
-    return r.ax;
-  }
-  *segment = r.ax;
-  return 0;
-}
-
-void DosFree(uint16_t segment) {
-  Regs r;
-  r.ax = 0x4900;
-  r.es = segment;
-  pc::dos::Dos(r);
-}
-
 }  // namespace
 
 uint16_t AllocateHigh(uint16_t paragraphs, uint16_t* segment) {
   uint16_t probe = 0, largest = 0;
-  uint16_t err = DosAllocate(0xFF00, &probe, &largest);
+  uint16_t err = pc::DosAllocate(0xFF00, &probe, &largest);
   if (err == 0) {
     // So much free memory that the probe succeeded: the block goes anywhere.
-    DosFree(probe);
-    return DosAllocate(paragraphs, segment);
+    pc::DosFree(probe);
+    return pc::DosAllocate(paragraphs, segment);
   }
   if (err != kErrNoMemory) return err;
   if (uint32_t(largest) < uint32_t(paragraphs) + 2) return kErrNoMemory;
   uint16_t spacer = 0;
-  err = DosAllocate(uint16_t(largest - 2 - paragraphs), &spacer);
+  err = pc::DosAllocate(uint16_t(largest - 2 - paragraphs), &spacer);
   if (err) return err;
-  err = DosAllocate(paragraphs, segment);
-  DosFree(spacer);
+  err = pc::DosAllocate(paragraphs, segment);
+  pc::DosFree(spacer);
   return err;
 }
 
@@ -78,7 +58,7 @@ uint16_t EnsureWorkBuffer(Driver& d) {
 
 void FreeWorkBuffer(Driver& d) {
   DriverState& s = d.state();
-  if (StillHeld(s.workSegment, kWorkBufferParagraphs, s.workOwner)) DosFree(s.workSegment);
+  if (StillHeld(s.workSegment, kWorkBufferParagraphs, s.workOwner)) pc::DosFree(s.workSegment);
   s.workSegment = 0;
   s.workOwner = 0;
 }
@@ -105,7 +85,7 @@ uint16_t EnsureCoordinateTable(Driver& d, uint16_t maxScale) {
 
 void FreeCoordinateTable(Driver& d) {
   DriverState& s = d.state();
-  if (StillHeld(s.tableSegment, s.tableParagraphs, s.tableOwner)) DosFree(s.tableSegment);
+  if (StillHeld(s.tableSegment, s.tableParagraphs, s.tableOwner)) pc::DosFree(s.tableSegment);
   s.tableSegment = 0;
   s.tableOwner = 0;
   s.tableScale = kNoTableScale;

@@ -68,19 +68,6 @@ constexpr uint16_t kNameTextOffset = sizeof(EntryData);
 constexpr uint16_t kTemplateNameField = 61;  // 60 characters and a NUL
 constexpr const char kVersionText[] = "   V4.02   12-FEB-91\r\n";
 
-// Entry protocol.
-constexpr uint16_t kMagicQuiet = 0xA55A;
-constexpr uint16_t kMagicDialog = 0xA55B;
-constexpr uint16_t kKindDisplayDriver = 13;
-enum EntryRecordField : uint16_t {
-  kRecordKind = 0,
-  kRecordTableOffset = 2,
-  kRecordTableSegment = 4,
-  kRecordMagic = 6,
-  kRecordColourCount = 8,
-};
-constexpr uint16_t kEntryRecordBytes = 10;
-
 // Which adapter layer an image carries.
 enum class Layer : uint8_t { Generic = 1, Wd90c00 = 2, Ega = 3, Hercules = 4 };
 

@@ -9,10 +9,12 @@
 #include "drivers/display/image/mz_image.h"
 #include "drivers/display/image/slot_table.h"
 #include "drivers/display/testing/driver_rig.h"
+#include "lib/driver_entry_record.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::display {
 namespace {
@@ -181,18 +183,7 @@ TEST(DriverImageLayout, LoadedAtTwoSegmentsTheImagesDifferOnlyInRelocatedWords) 
     SCOPED_TRACE(c.file);
     const Parsed p = Parse(FileOf(c.file));
     for (uint16_t seg : {segA, segB}) {
-      pc::Scratch name(64), block(4);
-      pc::Scratch::PutString(name, std::string("C:\\DRV\\") + c.file);
-      pc::Poke16(block.ptr(), seg);
-      pc::Poke16(block.ptr() + 2, seg);
-      pc::Regs r;
-      r.ax = 0x4B03;
-      r.ds = name.ptr().seg;
-      r.dx = name.ptr().off;
-      r.es = block.ptr().seg;
-      r.bx = block.ptr().off;
-      pc::dos::Dos(r);
-      ASSERT_FALSE(r.carry()) << r.ax;
+      ASSERT_EQ(pc::DosLoadOverlay(std::string("C:\\DRV\\") + c.file, seg, seg), 0);
     }
     std::set<size_t> relocated;
     for (const Relocation& r : p.mz.relocations) relocated.insert(size_t(r.segment) * 16 + r.offset);
@@ -210,18 +201,18 @@ TEST(DriverImageLayout, LoadedAtTwoSegmentsTheImagesDifferOnlyInRelocatedWords) 
     }
     // Both copies work on their own: the entry reports each one's own segment,
     // and each keeps its own state.
-    pc::Scratch rec(2 * kEntryRecordBytes);
-    const FarPtr recA = rec.ptr(), recB = rec.ptr() + kEntryRecordBytes;
-    pc::Poke16(recA + kRecordMagic, kMagicQuiet);
-    pc::Poke16(recB + kRecordMagic, kMagicQuiet);
+    pc::Scratch rec(2 * sizeof(lib::DriverEntryRecord));
+    const FarPtr recA = rec.ptr(), recB = rec.ptr() + sizeof(lib::DriverEntryRecord);
+    lib::EntryRecordAt(recA).magic = lib::kDriverMagicQuiet;
+    lib::EntryRecordAt(recB).magic = lib::kDriverMagicQuiet;
     pc::Regs r;
     pc::FarCall(FarPtr(segA, 0), r, {recA.seg, recA.off});
     pc::FarCall(FarPtr(segB, 0), r, {recB.seg, recB.off});
-    EXPECT_EQ(pc::Peek16(recA + kRecordTableSegment), segA);
-    EXPECT_EQ(pc::Peek16(recB + kRecordTableSegment), segB);
+    EXPECT_EQ(lib::EntryRecordAt(recA).slotTable.seg, segA);
+    EXPECT_EQ(lib::EntryRecordAt(recB).slotTable.seg, segB);
     auto slot = [](FarPtr record, unsigned k) {
-      const uint16_t seg = pc::Peek16(record + kRecordTableSegment);
-      return FarPtr(seg, pc::Peek16(FarPtr(seg, uint16_t(pc::Peek16(record + kRecordTableOffset) + 2 * k))));
+      const uint16_t seg = lib::EntryRecordAt(record).slotTable.seg;
+      return FarPtr(seg, pc::Peek16(FarPtr(seg, uint16_t(lib::EntryRecordAt(record).slotTable.off + 2 * k))));
     };
     pc::FarCall(slot(recA, 8), r, {0});
     pc::FarCall(slot(recB, 8), r, {1});

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "drivers/display/image/image_layout.h"
+#include "platform/dos/mz_header.h"
 
 namespace hub::display {
 namespace {
@@ -39,28 +40,29 @@ std::vector<uint8_t> WriteMzFile(std::span<const uint8_t> loadImage, const std::
 }
 
 bool ReadMzInfo(std::span<const uint8_t> file, MzInfo* info, std::string* error) {
-  if (file.size() < 0x1C || file[0] != 'M' || file[1] != 'Z') {
+  pc::dos::MzHeader h;
+  if (!pc::dos::ReadMzHeader(file, &h)) {
     *error = "not an MZ file";
     return false;
   }
-  const uint32_t pages = Get16(file, 0x04), last = Get16(file, 0x02);
-  const uint32_t total = pages * kPage - (last ? kPage - last : 0);
-  const uint32_t header = uint32_t(Get16(file, 0x08)) * 16;
+  const uint32_t total = h.fileBytes;
+  const uint32_t header = h.headerBytes;
   if (total > file.size() || header > total) {
     *error = "the MZ header's sizes do not match the file";
     return false;
   }
-  const size_t table = Get16(file, 0x18), count = Get16(file, 0x06);
-  if (table + count * 4 > header) {
+  const size_t count = h.relocationCount;
+  if (h.relocationTable + count * 4 > header) {
     *error = "the relocation table lies outside the MZ header";
     return false;
   }
   info->headerBytes = header;
   info->loadBytes = total - header;
-  info->minAlloc = Get16(file, 0x0A);
+  info->minAlloc = h.minAlloc;
   info->relocations.clear();
-  for (size_t i = 0; i < count; ++i)
-    info->relocations.push_back({Get16(file, table + 4 * i), Get16(file, table + 4 * i + 2)});
+  for (size_t i = 0; i < count; ++i) {
+    info->relocations.push_back({pc::dos::MzRelocationOffset(file, h, i), pc::dos::MzRelocationSegment(file, h, i)});
+  }
   return true;
 }
 

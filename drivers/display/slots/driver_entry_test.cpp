@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "drivers/display/testing/driver_rig.h"
+#include "lib/driver_entry_record.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
@@ -55,21 +56,21 @@ TEST_P(DriverEntry, ReportsKindTableColoursAndParagraphsPerMagicWord) {
     DriverRig rig(c.adapter, c.file, m.magic);
     const FarPtr rec = rig.record();
     EXPECT_EQ(rig.paragraphs(), c.paragraphs) << "the count does not depend on the magic word";
-    EXPECT_EQ(pc::Peek16(rec + kRecordKind), 13);
-    EXPECT_EQ(pc::Peek16(rec + kRecordTableSegment), rig.loadSegment());
-    EXPECT_EQ(pc::Peek16(rec + kRecordTableOffset), uint16_t(3 + pc::Peek16(FarPtr(rig.loadSegment(), 1)) - 104));
-    EXPECT_EQ(pc::Peek16(rec + kRecordColourCount), m.colourWritten ? c.colours : 0);
+    EXPECT_EQ(lib::EntryRecordAt(rec).kind, 13);
+    EXPECT_EQ(lib::EntryRecordAt(rec).slotTable.seg, rig.loadSegment());
+    EXPECT_EQ(lib::EntryRecordAt(rec).slotTable.off, uint16_t(3 + pc::Peek16(FarPtr(rig.loadSegment(), 1)) - 104));
+    EXPECT_EQ(lib::EntryRecordAt(rec).colourCount, m.colourWritten ? c.colours : 0);
     EXPECT_EQ(pc::dos::BlockSize(rig.loadSegment()), m.resizedAndPrinted ? c.paragraphs : 0x800);
     const bool printed = rig.machine().ConsoleLog().find(c.banner) != std::string::npos;
     EXPECT_EQ(printed, m.resizedAndPrinted) << rig.machine().ConsoleLog();
 
     // A fresh call of the same image gives the same answers (the entry keeps
     // no state of its own).
-    pc::Poke16(rec + kRecordColourCount, 0xBEEF);
+    lib::EntryRecordAt(rec).colourCount = 0xBEEF;
     pc::Regs r;
     pc::FarCall(FarPtr(rig.loadSegment(), 0), r, {rec.seg, rec.off});
     EXPECT_EQ(r.ax, c.paragraphs);
-    EXPECT_EQ(pc::Peek16(rec + kRecordColourCount), m.colourWritten ? c.colours : 0xBEEF);
+    EXPECT_EQ(lib::EntryRecordAt(rec).colourCount, m.colourWritten ? c.colours : 0xBEEF);
   }
 }
 

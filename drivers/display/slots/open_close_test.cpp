@@ -8,6 +8,7 @@
 #include "drivers/display/image/image_builder.h"
 #include "drivers/display/image/template_patch.h"
 #include "drivers/display/testing/driver_rig.h"
+#include "lib/driver_entry_record.h"
 #include "platform/dos/dos_memory.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
@@ -145,7 +146,7 @@ TEST(OpenCloseGeneric, ModeWord0F00KeepsTheModeAndClearsOnlyTheScreenAndStores) 
   patch.name = "Keeps the mode";
   patch.remap = true;
   std::memset(patch.palette, 0x3F, 17);  // loaded as they are, were a mode set
-  DriverRig rig(Adapter::Vga, "TEST.DRV", kMagicQuiet, {PatchedTemplate(patch, 2)});
+  DriverRig rig(Adapter::Vga, "TEST.DRV", lib::kDriverMagicQuiet, {PatchedTemplate(patch, 2)});
   VideoMode(0x0012);
   uint8_t* planes = pc::Machine::Planes();
   planes[0] = 0xFF;                        // plane 0, offset 0
@@ -198,7 +199,7 @@ TEST(OpenCloseGeneric, PaletteFlagLeavesLoadsOrRemapsThePalette) {
     patch.name = "Palette";
     patch.remap = true;
     std::memcpy(patch.palette, c.bytes, 17);
-    DriverRig rig(c.adapter, "TEST.DRV", kMagicQuiet, {PatchedTemplate(patch, c.flag)});
+    DriverRig rig(c.adapter, "TEST.DRV", lib::kDriverMagicQuiet, {PatchedTemplate(patch, c.flag)});
     ASSERT_EQ(rig.OpenGraphics(), 0);
     const video::AdapterState& a = video::MachineAdapter();
     uint8_t got[17];

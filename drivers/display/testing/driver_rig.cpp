@@ -5,10 +5,12 @@
 
 #include "drivers/display/image/image_builder.h"
 #include "drivers/display/image/mz_image.h"
+#include "lib/driver_entry_record.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 
 namespace hub::display::testing {
 
@@ -56,20 +58,11 @@ DriverRig::DriverRig(pc::Adapter adapter, const std::string& image, uint16_t mag
   if (!vars_ || !loadSegment_) throw std::runtime_error("no memory for the driver");
   std::memset(pc::RealAt(FarPtr(vars_, 0), 32), 0, 32);
   record_ = FarPtr(vars_, 0);
-  pc::Poke16(record_ + kRecordMagic, magic);
+  lib::EntryRecordAt(record_).magic = magic;
   // As a loader does: DOS 4B03h relocated by the load segment, then the entry.
-  pc::Scratch name(image.size() + 8), block(4);
-  pc::Scratch::PutString(name, "C:\\DRV\\" + image);
-  pc::Poke16(block.ptr(), loadSegment_);
-  pc::Poke16(block.ptr() + 2, loadSegment_);
-  Regs load;
-  load.ax = 0x4B03;
-  load.ds = name.ptr().seg;
-  load.dx = name.ptr().off;
-  load.es = block.ptr().seg;
-  load.bx = block.ptr().off;
-  pc::dos::Dos(load);
-  if (load.carry()) throw std::runtime_error("loading " + image + " failed with " + std::to_string(load.ax));
+  if (const uint16_t err = pc::DosLoadOverlay("C:\\DRV\\" + image, loadSegment_, loadSegment_)) {
+    throw std::runtime_error("loading " + image + " failed with " + std::to_string(err));
+  }
   Regs entry;
   pc::FarCall(FarPtr(loadSegment_, 0), entry, {record_.seg, record_.off});
   paragraphs_ = entry.ax;
@@ -79,7 +72,7 @@ DriverRig::DriverRig(pc::Adapter adapter, const std::string& image, uint16_t mag
 }
 
 FarPtr DriverRig::table() const {
-  return FarPtr(pc::Peek16(record_ + kRecordTableSegment), pc::Peek16(record_ + kRecordTableOffset));
+  return lib::EntryRecordAt(record_).slotTable;
 }
 
 DriverState& DriverRig::state() const {

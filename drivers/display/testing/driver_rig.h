@@ -9,6 +9,7 @@
 #include "drivers/display/image/image_builder.h"
 #include "drivers/display/image/image_layout.h"
 #include "drivers/display/image/template_patch.h"
+#include "lib/driver_entry_record.h"
 #include "platform/machine/farptr.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/regs.h"
@@ -30,7 +31,7 @@ class DriverRig {
   // Boots a machine with the adapter, loads C:\DRV\<image> into a block of
   // 800h paragraphs and calls its entry with the magic word.
   // Extra image files (a patched template) are written to C:\DRV first.
-  DriverRig(pc::Adapter adapter, const std::string& image, uint16_t magic = kMagicQuiet,
+  DriverRig(pc::Adapter adapter, const std::string& image, uint16_t magic = lib::kDriverMagicQuiet,
             const std::vector<NamedImage>& extraImages = {});
 
   pc::testing::TestMachine& machine() { return machine_; }

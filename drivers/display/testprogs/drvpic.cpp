@@ -6,11 +6,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "lib/driver_entry_record.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_process.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 #include "platform/runtime/program.h"
 
 HUBPC_PROGRAM(2048)
@@ -64,25 +66,13 @@ int HubMain(int, char**) {
   // The image's own block, as a dialog program loads it.
   const uint16_t block = Dos(0x4800, 0x800);
   if (!block) return 8;
-  Scratch name(path.size() + 1);
-  Scratch::PutString(name, path);
-  Scratch pb(4);
-  Poke16(pb.ptr(), block);
-  Poke16(pb.ptr() + 2, block);
-  Regs load;
-  load.ax = 0x4B03;
-  load.ds = name.ptr().seg;
-  load.dx = name.ptr().off;
-  load.es = pb.ptr().seg;
-  load.bx = pb.ptr().off;
-  dos::Dos(load);
-  if (load.carry()) return 2;
+  if (DosLoadOverlay(path, block, block)) return 2;
   const FarPtr record(gData, 0x0000);
   std::memset(RealAt(record, 16), 0, 16);
-  Poke16(record + 6, 0xA55B);
+  hub::lib::EntryRecordAt(record).magic = hub::lib::kDriverMagicDialog;
   Regs entry;
   FarCall(FarPtr(block, 0), entry, {record.seg, record.off});
-  gTable = FarPtr(Peek16(record + 4), Peek16(record + 2));
+  gTable = hub::lib::EntryRecordAt(record).slotTable;
 
   // OpenGraphics(in-out workSegment, maxScale, in-out status).
   Poke16(FarPtr(gData, 0x10), 0);
