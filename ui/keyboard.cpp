@@ -6,9 +6,9 @@
 #include "lib/disk_error.h"
 #include "lib/dos_services.h"
 #include "lib/exits.h"
-#include "platform/dos/dos_kernel.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 #include "ui/driver_slots.h"
 #include "ui/input_handlers.h"
 #include "ui/macros.h"
@@ -38,20 +38,8 @@ struct ModuleState {
 };
 ModuleState gState;
 
-FarPtr GetVectorByDos(uint8_t n) {
-  pc::Regs r;
-  r.ax = uint16_t(0x3500 | n);
-  pc::dos::Dos(r);
-  return FarPtr(r.es, r.bx);
-}
-
-void SetVectorByDos(uint8_t n, FarPtr v) {
-  pc::Regs r;
-  r.ax = uint16_t(0x2500 | n);
-  r.ds = v.seg;
-  r.dx = v.off;
-  pc::dos::Dos(r);
-}
+FarPtr GetVectorByDos(uint8_t n) { return pc::DosGetVector(n); }
+void SetVectorByDos(uint8_t n, FarPtr v) { pc::DosSetVector(n, v); }
 
 }  // namespace
 

@@ -9,12 +9,12 @@
 #include "lib/driver_interface.h"
 #include "lib/driver_loader.h"
 #include "lib/exits.h"
-#include "platform/dos/dos_kernel.h"
 #include "platform/input/input_queue.h"
 #include "platform/input/key_names.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
 #include "platform/video/machine_video.h"
 #include "ui/driver_slots.h"
 #include "ui/input_handlers.h"
@@ -31,12 +31,9 @@ constexpr uint16_t kToolkitAreas = kInputHandlerAreaOffset + kInputHandlerAreaSi
 constexpr uint16_t kDriverParagraphs = 0x800;
 
 uint16_t AllocateParagraphs(uint16_t paragraphs) {
-  pc::Regs r;
-  r.ax = 0x4800;
-  r.bx = paragraphs;
-  pc::dos::Dos(r);
-  if (r.carry()) throw std::runtime_error("no DOS memory for the test machine");
-  return r.ax;
+  uint16_t segment = 0;
+  if (pc::DosAllocate(paragraphs, &segment)) throw std::runtime_error("no DOS memory for the test machine");
+  return segment;
 }
 
 std::string DriverFile(const std::string& name) {
