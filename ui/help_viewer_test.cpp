@@ -109,7 +109,7 @@ class HelpViewer : public ::testing::Test {
 TEST_F(HelpViewer, TopicsFromGoodAndDamagedFiles) {
   const std::string longLine(300, 'w');
   std::vector<Entry> many;
-  for (int i = 0; i < 126; ++i) many.push_back({"K" + std::to_string(i), "x\r\n"});
+  for (int i = 0; i < 126; ++i) many.push_back({std::string("K").append(std::to_string(i)), "x\r\n"});
   many.push_back({"LATE", "late\r\n"});  // the 127th entry: beyond the 125 read
   struct Case {
     const char* what;

@@ -73,6 +73,18 @@ void RemoveDefinition(KeyCode key) {
   }
 }
 
+// "{" name "}" and what follows, built by appending (GCC 12 misreads the
+// chained operator+ at -O3).
+std::string Braced(std::string_view name, std::string_view after = "") {
+  std::string s;
+  s.reserve(name.size() + after.size() + 2);
+  s.push_back('{');
+  s.append(name);
+  s.push_back('}');
+  s.append(after);
+  return s;
+}
+
 std::string NameOf(KeyCode key) {
   const uint16_t entry = EntryOfKeyCode(key);
   return entry ? std::string(KeyNameOfIndex(entry)) : std::string("?");
@@ -209,7 +221,7 @@ void StartMacroCapture(KeyCode key) {
   gState.captureStart = gState.used;
   gState.captureKey = key;
   gState.capturing = true;
-  Append("{" + NameOf(key) + "}=");
+  Append(Braced(NameOf(key), "="));
 }
 
 bool MacroCapturing() { return gState.capturing; }
@@ -219,7 +231,7 @@ void RecordCapturedKey(KeyCode key) {
   if (key >= 32 && key <= 126) {
     Append(std::string(1, char(key)));
   } else {
-    Append("{" + NameOf(key) + "}");
+    Append(Braced(NameOf(key)));
   }
 }
 
@@ -278,7 +290,7 @@ bool ReadMacroFile(std::string_view name) {
     const KeyCode key = KeyCodeOfEntry(record.entry);
     std::string text;
     if (!known || !IsMacroKey(key)) {
-      ShowMacroError(known ? "ERROR: <Macro> Definition Error {" + keyName + "}"
+      ShowMacroError(known ? "ERROR: <Macro> Definition Error " + Braced(keyName)
                            : std::string("ERROR: <Macro> Macro Name Undefined"));
       ok = false;
       if (!ReadText(in, text)) {
@@ -291,7 +303,7 @@ bool ReadMacroFile(std::string_view name) {
     const bool complete = ReadText(in, text);
     const uint16_t start = gState.used;
     gState.full = false;
-    if (!Append("{" + keyName + "}=" + text)) {
+    if (!Append(Braced(keyName, "=") + text)) {
       ShowMacroError("ERROR: <Macro> Buffer is full...");
       ok = false;
     } else if (complete) {
