@@ -26,17 +26,19 @@ struct DialogRun {
 };
 
 DialogRun RunDialog(const std::string& script, const std::string& tail, bool mouse = true,
-                    std::vector<uint8_t>* promptLine = nullptr) {
+                    std::vector<uint8_t>* promptLine = nullptr, const std::string& adapter = "vga",
+                    const std::string& driver = "VIDSETUP.DRV") {
   Tree t;
   t.InstallProgram(UIDIALOG_BINARY, "UIDIALOG.EXE");
-  t.Write("DRV/VIDSETUP.DRV", DriverFile("VIDSETUP.DRV"));
+  t.Write("DRV/" + driver, DriverFile(driver));
   const std::string shot = t.Path("shot.raw");
   std::string text = script;
   for (size_t at; (at = text.find("SNAPSHOT")) != std::string::npos;) text.replace(at, 8, "snapshot " + shot);
   t.Write("script.txt", text);
   DialogRun run;
-  std::vector<std::string> args = {"--headless", "--mount", "C:=" + t.c(), "--console-log", t.LogPath(), "--set",
-                                   "DRELMDD=C:\\DRV\\VIDSETUP.DRV", "--script", t.Path("script.txt")};
+  std::vector<std::string> args = {"--headless", "--adapter", adapter, "--mount", "C:=" + t.c(), "--console-log",
+                                   t.LogPath(), "--set", "DRELMDD=C:\\DRV\\" + driver, "--script",
+                                   t.Path("script.txt")};
   if (!mouse) args.push_back("--no-mouse");
   args.push_back("C:\\UIDIALOG.EXE");
   args.push_back(tail);
@@ -100,6 +102,20 @@ TEST(UiE2E, WithoutAMouseTheKeyboardRunCompletes) {
       false);
   EXPECT_EQ(run.result.status, 0) << run.result.err;
   EXPECT_EQ(run.file, "name=XY\r\nrecover=1\r\n");
+}
+
+TEST(UiE2E, TheKeyboardRunOnEachAdapter) {
+  struct Case {
+    const char* adapter;
+    const char* driver;
+  } cases[] = {{"ega", "EGAHIRES.DRV"}, {"hercules", "HERCMONO.DRV"}, {"wd90c00", "WDHIRES.DRV"}};
+  for (const Case& c : cases) {
+    const DialogRun run = RunDialog(
+        "wait\nkey End\nkey Enter\nkey Shift-Tab\nkey Enter\ntext \"hub\"\nkey Enter\nkey Home\nkey Enter\n", "",
+        true, nullptr, c.adapter, c.driver);
+    EXPECT_EQ(run.result.status, 0) << c.driver << ": " << run.result.err;
+    EXPECT_EQ(run.file, "name=HUB\r\nrecover=1\r\n") << c.driver;
+  }
 }
 
 TEST(UiE2E, TheObjectPastTheTableEndsWithExit8) {

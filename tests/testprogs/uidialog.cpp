@@ -82,6 +82,7 @@ uint8_t LoadDriver() {
   lib::LoadDriverImage(name.ptr(), block, block, kDriverParagraphs, true, record, true, error);
   if (error) return 132;
   lib::SetDisplayVector(FarPtr(hub::pc::Peek16(record + 4), hub::pc::Peek16(record + 2)));
+  ui::ColourCount = uint8_t(hub::pc::Peek16(record + 8));  // 16, or 2 from HERCMONO
   lib::SetDriverToDisplay();
   const FarPtr vars = Bytes(4);
   slots::Call(lib::DriverSlot::OpenGraphics, {vars.seg, vars.off, 1, vars.seg, uint16_t(vars.off + 2)});
@@ -168,6 +169,7 @@ int HubMain(int, char**) {
   lib::InitExits();
   lib::InitDriverInterface();
   lib::InitCommandLine();
+  ui::InitUIColours();
   if (const uint8_t error = LoadDriver()) return error;
   lib::ApplProcVars.ApplFixupIO = ui::NoApplFixupIO;
   lib::ApplProcVars.CheckCoordinateDisplay = ui::NoCoordinateDisplay;
@@ -175,7 +177,6 @@ int HubMain(int, char**) {
   lib::ApplProcVars.ReDraw = Redraw;
   lib::ApplProcVars.PrintScreen = NoPrintScreen;
   ui::InitKeyboard();
-  ui::InitUIColours();
   ui::InitUIObjects();
   ui::InitButtonClass();
   ui::InitEntryFieldClass();
