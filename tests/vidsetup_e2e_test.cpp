@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/display/image/template_patch.h"
 #include "platform/hubpc/snapshot.h"
 #include "tests/e2e_support.h"
 
@@ -56,6 +57,20 @@ int LitInRow(const Shot& s, int row, int fromColumn, int toColumn) {
   return lit;
 }
 
+// Whether n text cells at (rowA, columnA) show what n cells at (rowB, columnB) show.
+bool SameCells(const Shot& s, int rowA, int columnA, int rowB, int columnB, int n) {
+  if (s.w == 0) return false;
+  const int cw = s.w / 80, ch = s.h / 25;
+  for (int y = 0; y < ch; ++y)
+    for (int x = 0; x < n * cw; ++x)
+      if (s.px[size_t(rowA * ch + y) * size_t(s.w) + size_t(columnA * cw + x)] !=
+          s.px[size_t(rowB * ch + y) * size_t(s.w) + size_t(columnB * cw + x)])
+        return false;
+  return true;
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
 uint16_t Word(const std::string& f, size_t at) { return uint16_t(uint8_t(f[at]) | uint8_t(f[at + 1]) << 8); }
 size_t Parameters(const std::string& f) { return 512 + Word(f, 512 + 3); }
 
@@ -100,6 +115,8 @@ TEST(VidsetupE2E, SpecialEntryRefusesTooLargeScreensAndWritesARemappedDriverThat
   const uint8_t palette[17] = {15, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
   EXPECT_EQ(std::memcmp(f.data() + at + 15, palette, 17), 0);
   EXPECT_NE(f.find(std::string("Modified Generic Driver") + '\0'), std::string::npos);
+  std::string outside;
+  EXPECT_TRUE(display::SameOutsideTemplateFields(Bytes(Installed("VIDSETUP.DRV")), Bytes(f), &outside)) << outside;
 
   // The written driver loads and draws in mode 6Ah.
   Tree d;
@@ -118,35 +135,67 @@ TEST(VidsetupE2E, SpecialEntryRefusesTooLargeScreensAndWritesARemappedDriverThat
   EXPECT_GT(lit, 0u);
 }
 
+TEST(VidsetupE2E, PaletteCommandsAndAnEntryValueGiveTheWrittenPalette) {
+  Tree t;
+  Install(t);
+  const std::string shot = t.Path("palette.raw");
+  RunResult r = RunVidsetup(t,
+                    "wait\nkey Enter\nwait\ntext \"1\"\nkey Enter\nwait\n"
+                    "text \"R\"\nwait\ntext \"M\"\nwait\ntext \"N\"\nwait\n"
+                    "text \"3\"\nkey Enter\nwait\ntext \"300\"\nkey Enter\nwait\nsnapshot " + shot + "\n"
+                    "text \"17\"\nkey Enter\nwait\ntext \"U\"\nwait\ntext \"PAL.DRV\"\nkey Enter\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string f = t.Read("PAL.DRV");
+  ASSERT_FALSE(f.empty());
+  const size_t at = Parameters(f);
+  EXPECT_EQ(uint8_t(f[at + 14]), 0xFF);
+  const uint8_t palette[17] = {0, 1, 2, 44, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
+  EXPECT_EQ(std::memcmp(f.data() + at + 15, palette, 17), 0) << "300 keeps its low byte; R and M undone by N";
+  std::string outside;
+  EXPECT_TRUE(display::SameOutsideTemplateFields(Bytes(Installed("VIDSETUP.DRV")), Bytes(f), &outside)) << outside;
+
+  // Index 3 (row 6) now shows the colour of 44 AND 0Fh, Light Red, as the
+  // normal colour of index 12 (row 15) reads, and is marked changed.
+  const Shot s = ReadShot(shot);
+  EXPECT_TRUE(SameCells(s, 6, 30, 15, 10, 14)) << "the current colour of index 3";
+  EXPECT_FALSE(SameCells(s, 6, 30, 6, 10, 14));
+  EXPECT_GT(LitInRow(s, 6, 50, 57), 0) << "Changed";
+  EXPECT_EQ(LitInRow(s, 7, 50, 57), 0);
+}
+
 TEST(VidsetupE2E, EndingsWithoutADriver) {
   struct Case {
     const char* name;
     const char* table;    // nullptr: the installed one
-    bool templateMissing;
-    bool templateDamaged;
+    int templateKind;  // 0 installed, 1 missing, 2 no MZ, 3 fields outside the file, 4 longer than 32768 bytes
     const char* script;
     std::vector<std::string> extra;
     int status;
     const char* logged;
   } cases[] = {
-      {"quit at the menu", nullptr, false, false, "wait\nkey Enter\nwait\ntext \"Q\"\n", {}, 0,
+      {"quit at the menu", nullptr, 0, "wait\nkey Enter\nwait\ntext \"Q\"\n", {}, 0,
        "Vidsetup - Exiting with no updating.\r\n"},
-      {"no template", nullptr, true, false, "wait\nkey Enter\n", {}, 2, "\r\nMSDOS Error #  2 File Not Found"},
-      {"damaged template", nullptr, false, true, "wait\nkey Enter\n", {}, 11, "\r\nMSDOS Error # 11 Bad Format"},
+      {"no template", nullptr, 1, "wait\nkey Enter\n", {}, 2, "\r\nMSDOS Error #  2 File Not Found"},
+      {"template without MZ", nullptr, 2, "wait\nkey Enter\n", {}, 11, "\r\nMSDOS Error # 11 Bad Format"},
+      {"template fields outside the file", nullptr, 3, "wait\nkey Enter\n", {}, 11, "\r\nMSDOS Error # 11 Bad Format"},
+      {"template too long", nullptr, 4, "wait\nkey Enter\n", {}, 11, "\r\nMSDOS Error # 11 Bad Format"},
       {"damaged chosen line", "'Good',640,480,12H,0,\r\n'Bad',640 ,480,12H,0,\r\n",
-       false, false, "wait\nkey Enter\nwait\ntext \"2\"\nkey Enter\n", {}, 13,
+       0, "wait\nkey Enter\nwait\ntext \"2\"\nkey Enter\n", {}, 13,
        "\r\n Token in VIDSETUP.DAT File not proper Decimal.\r\nToken:/640 /"},
-      {"too many rows", "'Tall',640,700,12H,0,\r\n", false, false, "wait\nkey Enter\nwait\ntext \"1\"\nkey Enter\n", {},
+      {"too many rows", "'Tall',640,700,12H,0,\r\n", 0, "wait\nkey Enter\nwait\ntext \"1\"\nkey Enter\n", {},
        13, " Mode in VIDSETUP.DAT File not supported by the driver.\r\nLine: 'Tall',640,700,12H,0,"},
-      {"system date before 1985", nullptr, false, false, "", {"--date", "1984-06-01"}, 10, ""},
+      {"system date before 1985", nullptr, 0, "", {"--date", "1984-06-01"}, 10, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Tree t;
     Install(t);
     if (c.table) t.Write("VIDSETUP.DAT", c.table);
-    if (c.templateMissing) std::remove(t.Path("VIDSETUP.DRV").c_str());
-    if (c.templateDamaged) t.Write("VIDSETUP.DRV", "MZ" + std::string(40, '\xFF'));
+    const std::string vga = Installed("VIDSETUP.DRV");
+    if (c.templateKind == 1) std::remove(t.Path("VIDSETUP.DRV").c_str());
+    if (c.templateKind == 2) t.Write("VIDSETUP.DRV", "ZM" + vga.substr(2));
+    if (c.templateKind == 3) t.Write("VIDSETUP.DRV", vga.substr(0, Parameters(vga) + 16));
+    if (c.templateKind == 4) t.Write("VIDSETUP.DRV", vga + std::string(32769 - vga.size(), '\0'));
     RunResult r = RunVidsetup(t, c.script, c.extra);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(t.Log().find(c.logged), std::string::npos) << t.Log();
