@@ -231,6 +231,35 @@ TEST(VidsetupE2E, AWriteThatDoesNotFitKeepsTheEarlierFile) {
   EXPECT_FALSE(t.Exists("../disk/VIDSETUP.$$$"));
 }
 
+// The text cells of one row that show anything, from a column on.
+int LitCells(const Shot& s, int row, int fromColumn) {
+  int cells = 0;
+  for (int c = fromColumn; c < 80; ++c) cells += LitInRow(s, row, c, c + 1) > 0;
+  return cells;
+}
+
+TEST(VidsetupE2E, MenuPagesMoveWithMoreUpAndDown) {
+  // Entry n's description is n characters long, so a row's lit cells after
+  // the number tell which entry it shows.
+  std::string table;
+  for (int n = 1; n <= 25; ++n) table += "'" + std::string(size_t(n), 'X') + "',640,480,12H,0,\r\n";
+  Tree t;
+  Install(t);
+  t.Write("VIDSETUP.DAT", table);
+  std::string script = "wait\nkey Enter\nwait\n";
+  const char* steps[] = {"", "text \"M\"\n", "text \"M\"\n", "key Up\n", "key Down\n"};
+  for (size_t i = 0; i < std::size(steps); ++i)
+    script += std::string(steps[i]) + "wait\nsnapshot " + t.Path("page" + std::to_string(i) + ".raw") + "\n";
+  RunResult r = RunVidsetup(t, script + "text \"Q\"\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const int shown[][2] = {{1, 20}, {6, 25}, {1, 20}, {1, 20}, {2, 21}};
+  for (size_t i = 0; i < std::size(shown); ++i) {
+    const Shot s = ReadShot(t.Path("page" + std::to_string(i) + ".raw"));
+    EXPECT_EQ(LitCells(s, 1, 5), shown[i][0]) << "first entry after step " << i;
+    EXPECT_EQ(LitCells(s, 20, 5), shown[i][1]) << "last entry after step " << i;
+  }
+}
+
 TEST(VidsetupE2E, TheMenuShowsOnAMonochromeAdapter) {
   Tree t;
   Install(t);
