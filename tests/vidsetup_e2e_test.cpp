@@ -75,35 +75,43 @@ uint16_t Word(const std::string& f, size_t at) { return uint16_t(uint8_t(f[at]) 
 size_t Parameters(const std::string& f) { return 512 + Word(f, 512 + 3); }
 
 TEST(VidsetupE2E, TheVesaLineWritesVesa800ByteForByte) {
-  Tree t;
-  Install(t);
-  RunResult r = RunVidsetup(t, "wait\nkey Enter\nwait\ntext \"3\"\nkey Enter\nwait\ntext \"Q\"\nwait\ntext \"VESA800.DRV\"\nkey Enter\n");
-  ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_TRUE(t.Exists("VESA800.DRV"));
-  EXPECT_TRUE(t.Read("VESA800.DRV") == Installed("VESA800.DRV")) << "differs from the installed VESA800";
-  EXPECT_TRUE(t.Read("VIDSETUP.DRV") == Installed("VIDSETUP.DRV")) << "the template was written";
-  EXPECT_NE(t.Log().find("Vidsetup - Ready to create updated Display Driver for:\r\n   VESA      Super VGA 800x600 16 color"),
-            std::string::npos)
-      << t.Log();
-  EXPECT_NE(t.Log().find("Writing Updated Driver to disk."), std::string::npos);
-  EXPECT_FALSE(t.Exists("VIDSETUP.$$$"));
+  // The second name is the one the driver is first written under.
+  for (const char* name : {"VESA800.DRV", "VIDSETUP.$$$"}) {
+    SCOPED_TRACE(name);
+    Tree t;
+    Install(t);
+    RunResult r = RunVidsetup(t, std::string("wait\nkey Enter\nwait\ntext \"3\"\nkey Enter\nwait\ntext \"Q\"\nwait\ntext \"") +
+                                     name + "\"\nkey Enter\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(t.Exists(name));
+    EXPECT_TRUE(t.Read(name) == Installed("VESA800.DRV")) << "differs from the installed VESA800";
+    EXPECT_TRUE(t.Read("VIDSETUP.DRV") == Installed("VIDSETUP.DRV")) << "the template was written";
+    EXPECT_NE(t.Log().find("Vidsetup - Ready to create updated Display Driver for:\r\n   VESA      Super VGA 800x600 16 color"),
+              std::string::npos)
+        << t.Log();
+    EXPECT_NE(t.Log().find("Writing Updated Driver to disk."), std::string::npos);
+  }
 }
 
 TEST(VidsetupE2E, SpecialEntryRefusesTooLargeScreensAndWritesARemappedDriverThatDraws) {
   Tree t;
   Install(t);
-  const std::string refused = t.Path("refused.raw"), accepted = t.Path("accepted.raw");
+  const std::string refused = t.Path("refused.raw"), tall = t.Path("tall.raw"), accepted = t.Path("accepted.raw");
   RunResult r = RunVidsetup(t,
                     "wait\nkey Enter\nwait\ntext \"S\"\nwait\n"
                     "text \"1024\"\nkey Enter\nwait\ntext \"768\"\nkey Enter\nwait\nsnapshot " + refused + "\n"
+                    "text \"640\"\nkey Enter\nwait\ntext \"601\"\nkey Enter\nwait\nsnapshot " + tall + "\n"
                     "text \"800\"\nkey Enter\nwait\ntext \"600\"\nkey Enter\nwait\nsnapshot " + accepted + "\n"
                     "text \"6A\"\nkey Enter\nwait\nkey Enter\nwait\nkey Enter\nwait\n"
                     "text \"R\"\nwait\ntext \"U\"\nwait\ntext \"NEW.DRV\"\nkey Enter\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Shot a = ReadShot(refused), b = ReadShot(accepted);
+  const Shot a = ReadShot(refused), b = ReadShot(accepted), c = ReadShot(tall);
   const int message = int(std::strlen("Product of Rows*Cols/8 > 64K segment. Please re-Enter."));
   EXPECT_GT(LitInRow(a, 7, 0, message), 0) << "the 64K message";
   EXPECT_EQ(LitInRow(a, 7, message, 80), 0);
+  const int rowsMessage = int(std::strlen("Number of Screen Rows > 600. Please re-Enter."));
+  EXPECT_GT(LitInRow(c, 7, rowsMessage - 1, rowsMessage), 0) << "the rows message";
+  EXPECT_EQ(LitInRow(c, 7, rowsMessage, 80), 0);
   EXPECT_EQ(LitInRow(b, 7, 0, 80), 0) << "the message line is blanked after 800 x 600";
 
   const std::string f = t.Read("NEW.DRV");

@@ -338,13 +338,15 @@ void PaletteEditor(ModeParameters* mode, const std::vector<uint8_t>& image) {
   }
 }
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(uint8_t(c)));
+  return text;
+}
+
+// DOS names ignore case: the template is refused in any case.
 bool IsTemplateName(const std::string& name) {
   const size_t cut = name.find_last_of("\\:");
-  const std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
-  if (last.size() != std::strlen(kTemplateName)) return false;
-  for (size_t i = 0; i < last.size(); ++i)
-    if (std::toupper(uint8_t(last[i])) != kTemplateName[i]) return false;
-  return true;
+  return Upper(cut == std::string::npos ? name : name.substr(cut + 1)) == kTemplateName;
 }
 
 std::string AskOutputName() {
@@ -381,6 +383,10 @@ void WriteDriver(const std::string& name, const std::vector<uint8_t>& image) {
     lib::DeleteFile(temp, old);
     DosFailure(failure);
   }
+  if (Upper(name) == Upper(temp)) {  // the driver was asked for under the temporary name itself
+    lib::FreeDOSMemory(block, status);
+    return;
+  }
   lib::DeleteFile(name, old);
   lib::RenameFile(temp, name, failure);
   if (failure) {
@@ -393,7 +399,6 @@ void WriteDriver(const std::string& name, const std::vector<uint8_t>& image) {
 }  // namespace
 
 void RunVidsetup() {
-  ClearScreen();
   StartScreen();
   std::vector<uint8_t> image = ReadTemplate();
   ModeParameters mode;
