@@ -1,9 +1,12 @@
 #include "vidsetup/setup_run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drivers/display/image/image_layout.h"
