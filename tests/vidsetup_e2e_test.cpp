@@ -183,6 +183,8 @@ TEST(VidsetupE2E, EndingsWithoutADriver) {
   } cases[] = {
       {"quit at the menu", nullptr, 0, "wait\nkey Enter\nwait\ntext \"Q\"\n", {}, 0,
        "Vidsetup - Exiting with no updating.\r\n"},
+      {"quit at an empty table", ";no entries\r\n", 0, "wait\nkey Enter\nwait\ntext \"Q\"\n", {}, 0,
+       "Vidsetup - Exiting with no updating.\r\n"},
       {"no template", nullptr, 1, "wait\nkey Enter\n", {}, 2, "\r\nMSDOS Error #  2 File Not Found"},
       {"template without MZ", nullptr, 2, "wait\nkey Enter\n", {}, 11, "\r\nMSDOS Error # 11 Bad Format"},
       {"template fields outside the file", nullptr, 3, "wait\nkey Enter\n", {}, 11, "\r\nMSDOS Error # 11 Bad Format"},
