@@ -1,0 +1,204 @@
+// PACKCELL under the runner with outside stand-ins for the programs it
+// starts (AMDFIT, PINSYNC, GAT_C): shell scripts that log their arguments,
+// working directory and the design directory's files, then follow a
+// scenario of one line per run (an exit code or KILL, the files to write).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e_support.h"
+
+namespace hub::e2e {
+namespace {
+
+const std::string kBanner = "PackCell\"   V4.10  30-OCT-91\"\r\nFitter launcher of the programmable-logic tool set\r\n";
+const std::string kUsage = "usage: packcell <fitter> <source> [<switches>]\r\n";
+const std::string kNoFitter = kUsage + "       switches depend on which fitter is chosen\r\n";
+const std::string kNoSource = kUsage + "       switches = /Aarg /B /C /I /Larg /Marg /Parg /Q\r\n";
+
+// What a file written by the stand-in's run n holds.
+std::string Written(int n) { return "run " + std::to_string(n) + "\r\n"; }
+
+std::string DosError(const std::string& line) { return "\r\nMSDOS Error #" + line + "\r\n"; }
+
+// The stand-in: run n takes line n of the scenario: the exit code (KILL: die
+// on SIGTERM) and the files to write ("-NAME" makes NAME read-only instead).
+std::string StandIn(const std::string& work) {
+  return "#!/bin/sh\n"
+         "PATH=/usr/bin:/bin\n"
+         "W='" + work + "'\n"
+         "n=$(( $(cat \"$W/count\" 2>/dev/null || echo 0) + 1 ))\n"
+         "echo $n > \"$W/count\"\n"
+         "me=$(basename \"$0\")\n"
+         "echo \"$me [$*] $(pwd) {$(ls | tr '\\n' ' ')}\" >> \"$W/calls\"\n"
+         "set -- $(sed -n \"${n}p\" \"$W/scenario\")\n"
+         "code=${1:-0}\n"
+         "[ $# -gt 0 ] && shift\n"
+         "for f in \"$@\"; do\n"
+         "  case \"$f\" in -*) chmod a-w \"${f#-}\" ;; *) printf 'run %s\\r\\n' $n > \"$f\" ;; esac\n"
+         "done\n"
+         "echo \"$me run $n\"\n"
+         "[ \"$code\" = KILL ] && kill -TERM $$\n"
+         "exit $code\n";
+}
+
+struct Case {
+  const char* what;
+  std::vector<std::string> args;
+  std::vector<std::string> scenario;             // one line per stand-in run
+  std::map<std::string, std::string> before;     // design files before the run
+  std::string log;                               // the console log, exactly
+  std::vector<std::string> calls;                // "NAME [tail] {files}" per stand-in run
+  std::map<std::string, std::string> after;      // design files afterwards
+  int exit;
+  std::vector<std::string> missing = {};         // stand-ins not installed
+  std::string exeDir = "EXE";                    // the stand-ins' folder; "" for none
+};
+
+class Packcell {
+ public:
+  explicit Packcell(const Case& c) : c_(c) {
+    std::filesystem::create_directories(t.Path("W"));
+    std::filesystem::create_directories(t.Path("D"));
+    t.InstallProgram(PACKCELL_BINARY, "P/PACKCELL.EXE");
+    const std::string folder = c.exeDir.empty() ? "D" : c.exeDir;
+    for (const char* name : {"AMDFIT.EXE", "PINSYNC.EXE", "GAT_C.EXE"}) {
+      bool skip = false;
+      for (const std::string& m : c.missing) skip |= m == name;
+      if (!skip) t.Write(folder + "/" + name, StandIn(t.Path("W")), true);
+    }
+    std::string scenario;
+    for (const std::string& line : c.scenario) scenario += line + "\n";
+    t.Write("W/scenario", scenario);
+    for (const auto& [name, content] : c.before) t.Write("D/" + name, content);
+  }
+
+  RunResult Execute() {
+    std::vector<std::string> args = {"--headless", "--mount", "C:=" + t.c(), "--cwd", "C:\\D", "--console-log",
+                                     t.LogPath()};
+    if (!c_.exeDir.empty()) {
+      std::string dos = c_.exeDir;
+      for (char& ch : dos) ch = ch == '/' ? '\\' : ch;
+      args.insert(args.end(), {"--set", "DRELMEXE=C:\\" + dos + "\\"});
+    }
+    args.push_back("C:\\P\\PACKCELL.EXE");
+    args.insert(args.end(), c_.args.begin(), c_.args.end());
+    return RunHubpc(args);
+  }
+
+  // The stand-ins' log lines with the design folder's host path as "D".
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> lines;
+    const std::string text = t.Read("W/calls");
+    const std::string d = t.Path("D");
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\n', at);
+      std::string line = text.substr(at, end - at);
+      if (const size_t p = line.find(" " + d + " "); p != std::string::npos) line.replace(p, d.size() + 2, " D ");
+      lines.push_back(line);
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+  }
+
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(t.Path("D"))) {
+      const std::string name = e.path().filename().string();
+      if (name.ends_with(".EXE")) continue;  // stand-ins installed in the design folder
+      files[name] = t.Read("D/" + name);
+    }
+    return files;
+  }
+
+  Tree t;
+
+ private:
+  const Case& c_;
+};
+
+void Check(const Case& c) {
+  Packcell p(c);
+  const RunResult r = p.Execute();
+  EXPECT_EQ(r.status, c.exit) << c.what << "\n" << r.err;
+  EXPECT_EQ(p.t.Log(), c.log) << c.what;
+  EXPECT_EQ(p.Calls(), c.calls) << c.what;
+  EXPECT_EQ(p.Files(), c.after) << c.what;
+}
+
+const std::string kFit = "AMDFIT.EXE [X.PLD -A -D 0";
+
+TEST(PackcellE2E, CommandLineAndSwitchErrors) {
+  const Case cases[] = {
+      {"no arguments", {}, {}, {}, kBanner + kNoFitter, {}, {}, 130},
+      {"a fitter only", {"AMD"}, {}, {}, kBanner + kNoSource, {}, {}, 130},
+      {"/B is refused", {"AMD", "X.PLD", "/B"}, {}, {},
+       kBanner + "ERROR: Illegal switch: /B\r\n" + DosError("  1 Invalid Function"), {}, {}, 1},
+      {"/Q twice", {"AMD", "X.PLD", "/Q", "/q"}, {}, {},
+       "ERROR: Duplicate switch: /q\r\n" + DosError("  1 Invalid Function"), {}, {}, 1},
+      {"AMDX is no fitter", {"AMDX", "X.PLD"}, {}, {},
+       kBanner + "ERROR: Unknown fitter type\r\n" + DosError("  1 Invalid Function"), {}, {}, 1},
+      {"unknown placement source", {"AMD", "X.PLD", "/PX"}, {}, {{"FITR.PLC", "old"}},
+       kBanner + "ERROR: Unknown placement source requested.\r\n" + DosError("  1 Invalid Function"), {}, {}, 1},
+      {"unknown automatic strategy", {"AMD", "X.PLD", "/AB"}, {}, {},
+       kBanner + "ERROR: Unknown automatic strategy requested.\r\n" + DosError("  1 Invalid Function"), {}, {}, 1},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+// A fitter run's log line: its options and the design files it found.
+std::string Fit(const std::string& options, const std::string& files = "") {
+  return kFit + options + "] D {" + files + "}";
+}
+std::string Says(const std::string& name, int run) { return name + " run " + std::to_string(run) + "\n"; }
+
+TEST(PackcellE2E, FitterRunsAndStrategies) {
+  const std::string x = "X.PLD";
+  const Case cases[] = {
+      {"manual fit, /M letters in order, case ignored", {"AMD", x, "/msam"}, {"0"}, {{"X.RPT", "old"}},
+       kBanner + Says("AMDFIT.EXE", 1), {Fit(" -E -G -F")}, {}, 0},
+      {"a fitter word with drive, directory and .EXE", {"C:\\EXE\\AMDFIT.EXE", x, "/Q"}, {"1"}, {},
+       Says("AMDFIT.EXE", 1), {Fit(" -Q")}, {}, 19},
+      {"/LD sets -D 1, /PU adds -U", {"AMD", x, "/Ld", "/pu"}, {"0 X.PLC"}, {},
+       kBanner + Says("AMDFIT.EXE", 1), {"AMDFIT.EXE [X.PLD -A -D 1 -U] D {}"}, {{"X.PLC", Written(1)}}, 0},
+      {"/AF: the first set places", {"AMD", x, "/af"}, {"0 X.PLC X.RPT"}, {{"X.PLC", "old"}, {"X.RPT", "old"}},
+       kBanner + Says("AMDFIT.EXE", 1), {Fit(" -f")}, {{"X.PLC", Written(1)}, {"X.RPT", Written(1)}}, 0},
+      {"/A without argument: no placement in eight runs", {"AMD", x, "/A"},
+       {"1", "1", "1", "1", "1", "1", "1", "1 X.RPT"}, {},
+       kBanner + Says("AMDFIT.EXE", 1) + Says("AMDFIT.EXE", 2) + Says("AMDFIT.EXE", 3) + Says("AMDFIT.EXE", 4) +
+           Says("AMDFIT.EXE", 5) + Says("AMDFIT.EXE", 6) + Says("AMDFIT.EXE", 7) + Says("AMDFIT.EXE", 8),
+       {Fit(" -f"), Fit(" -e -f"), Fit(" -f -g"), Fit(" -f -e -g"), Fit(""), Fit(" -e"), Fit(" -g"), Fit(" -e -g")},
+       {{"X.RPT", Written(8)}}, 19},
+      {"/AF: exit code 2 stops the series", {"AMD", x, "/AF"}, {"1", "2"}, {},
+       kBanner + Says("AMDFIT.EXE", 1) + Says("AMDFIT.EXE", 2), {Fit(" -f"), Fit(" -e -f")}, {}, 19},
+      {"/AA: eight runs, the reports collected, one success gives 0", {"AMD", x, "/AA"},
+       {"1 X.RPT", "1", "0 X.RPT X.PLC", "1 X.RPT", "1", "1", "1", "1 X.RPT"}, {{"X.RPT", "old"}, {"X.ZZZ", "old"}},
+       kBanner + Says("AMDFIT.EXE", 1) + Says("AMDFIT.EXE", 2) + Says("AMDFIT.EXE", 3) + Says("AMDFIT.EXE", 4) +
+           Says("AMDFIT.EXE", 5) + Says("AMDFIT.EXE", 6) + Says("AMDFIT.EXE", 7) + Says("AMDFIT.EXE", 8),
+       {Fit(" -f"), Fit(" -e -f", "X.ZZZ "), Fit(" -f -g", "X.ZZZ "), Fit(" -f -e -g", "X.PLC X.ZZZ "),
+        Fit("", "X.PLC X.ZZZ "), Fit(" -e", "X.PLC X.ZZZ "), Fit(" -g", "X.PLC X.ZZZ "),
+        Fit(" -e -g", "X.PLC X.ZZZ ")},
+       {{"X.PLC", Written(3)}, {"X.RPT", Written(1) + Written(3) + Written(4) + Written(8)}}, 0},
+      {"/AA: a fitter killed by a signal stops the series", {"AMD", x, "/AA"}, {"0 X.RPT", "KILL X.RPT"}, {},
+       kBanner + Says("AMDFIT.EXE", 1) + Says("AMDFIT.EXE", 2) + "hubpc: AMDFIT.EXE ended by signal SIGTERM\r\n",
+       {Fit(" -f"), Fit(" -e -f", "X.ZZZ ")}, {{"X.RPT", Written(1) + Written(2)}}, 0},
+      {"/AA: no success", {"AMD", x, "/AA"}, {"1", "3"}, {},
+       kBanner + Says("AMDFIT.EXE", 1) + Says("AMDFIT.EXE", 2), {Fit(" -f"), Fit(" -e -f")}, {}, 19},
+      {"/PP copies the placement for the fitter, then FITR.PLC goes", {"AMD", x, "/PP"}, {"0"},
+       {{"X.PLC", "placed"}, {"FITR.PLC", "stale"}}, kBanner + Says("AMDFIT.EXE", 1),
+       {Fit("", "FITR.PLC X.PLC ")}, {{"X.PLC", "placed"}}, 0},
+      {"/PP without a placement", {"AMD", x, "/PP"}, {"0"}, {{"FITR.PLC", "stale"}},
+       kBanner + Says("AMDFIT.EXE", 1), {Fit("")}, {}, 0},
+      {"/A with /M after /PP: FITR.PLC already copied", {"AMD", x, "/PP", "/AF", "/MS"}, {},
+       {{"X.PLC", "placed"}},
+       kBanner + "ERROR: Cannot request both automatic and manual strategy.\r\n" + DosError("  1 Invalid Function"),
+       {}, {{"X.PLC", "placed"}, {"FITR.PLC", "placed"}}, 1},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+}  // namespace
+}  // namespace hub::e2e
