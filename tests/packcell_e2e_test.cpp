@@ -22,6 +22,9 @@ const std::string kNoSource = kUsage + "       switches = /Aarg /B /C /I /Larg /
 // What a file written by the stand-in's run n holds.
 std::string Written(int n) { return "run " + std::to_string(n) + "\r\n"; }
 
+// The DOS error line of code 19 after a failed call that answered 2.
+const std::string kExtendedNotFound = "  2 Unknown. Refer to la";
+
 std::string DosError(const std::string& line) { return "\r\nMSDOS Error #" + line + "\r\n"; }
 
 // The stand-in: run n takes line n of the scenario: the exit code (KILL: die
@@ -197,6 +200,77 @@ TEST(PackcellE2E, FitterRunsAndStrategies) {
        kBanner + "ERROR: Cannot request both automatic and manual strategy.\r\n" + DosError("  1 Invalid Function"),
        {}, {{"X.PLC", "placed"}, {"FITR.PLC", "placed"}}, 1},
   };
+  for (const Case& c : cases) Check(c);
+}
+
+const std::string kPinsync = "PINSYNC.EXE [C:\\EXE\\VPINS.T X.PLC X.@VEC JOB.ERR X.VEC X.@LST X.LST] D {";
+
+TEST(PackcellE2E, PinAndNodeUpdate) {
+  const std::string x = "X.PLD";
+  const std::map<std::string, std::string> design = {{"X.LST", "list"}, {"X.VEC", "vectors"}};
+  const std::string fitted = kBanner + Says("AMDFIT.EXE", 1) + Says("PINSYNC.EXE", 2);
+  const Case cases[] = {
+      {"the update replaces .LST and .VEC with the files DOS names X.@LS and X.@VE", {"AMD", x, "/U"},
+       {"0 X.PLC", "0 X.@LS X.@VE"}, design, fitted, {Fit("", "X.LST X.VEC "), kPinsync + "X.LST X.PLC X.VEC }"},
+       {{"X.PLC", Written(1)}, {"X.LST", Written(2)}, {"X.VEC", Written(2)}}, 0},
+      {"no update after a fit ending with 1", {"AMD", x, "/U"}, {"1 X.PLC"}, design,
+       kBanner + Says("AMDFIT.EXE", 1), {Fit("", "X.LST X.VEC ")},
+       {{"X.PLC", Written(1)}, {"X.LST", "list"}, {"X.VEC", "vectors"}}, 19},
+      {"no update without a placement", {"AMD", x, "/U"}, {"0"}, design, kBanner + Says("AMDFIT.EXE", 1),
+       {Fit("", "X.LST X.VEC ")}, design, 0},
+      {"the .VEC missing", {"AMD", x, "/U"}, {"0 X.PLC"}, {{"X.LST", "list"}},
+       kBanner + Says("AMDFIT.EXE", 1) +
+           "ERROR: Unable to find .VEC and/or .LST file for pin/node assignment update.\r\n" +
+           DosError("  2 File Not Found"),
+       {Fit("", "X.LST ")}, {{"X.PLC", Written(1)}, {"X.LST", "list"}}, 2},
+      {"PINSYNC ending with 1", {"AMD", x, "/U"}, {"0 X.PLC", "1"}, design,
+       // 19 shows the extended error: the last failed call looked for FITR.PLC.
+       fitted + "ERROR: Unable to complete update of .LST and .VEC files.\r\n" + DosError(kExtendedNotFound),
+       {Fit("", "X.LST X.VEC "), kPinsync + "X.LST X.PLC X.VEC }"},
+       {{"X.PLC", Written(1)}, {"X.LST", "list"}, {"X.VEC", "vectors"}}, 19},
+      {"PINSYNC writing only the listing", {"AMD", x, "/U"}, {"0 X.PLC", "0 X.@LS"}, design,
+       fitted + "ERROR: Unable to complete update of .LST and .VEC files.\r\n" + DosError("  2 File Not Found"),
+       {Fit("", "X.LST X.VEC "), kPinsync + "X.LST X.PLC X.VEC }"},
+       {{"X.PLC", Written(1)}, {"X.LST", "list"}, {"X.VEC", "vectors"}, {"X.@LS", Written(2)}}, 2},
+      {"a failing step of the swap leaves what it changed", {"AMD", x, "/U"}, {"0 X.PLC", "0 X.@LS X.@VE -X.VEC"},
+       design, fitted + "ERROR: Unable to delete file.\r\n" + DosError("  5 Access Denied"),
+       {Fit("", "X.LST X.VEC "), kPinsync + "X.LST X.PLC X.VEC }"},
+       {{"X.PLC", Written(1)}, {"X.LST", Written(2)}, {"X.VEC", "vectors"}, {"X.@VE", Written(2)}}, 5},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST(PackcellE2E, ProgramsAndTheirDirectory) {
+  const std::string x = "X.PLD";
+  const std::string deep = "EXE/" + std::string(8, 'A') + "/" + std::string(8, 'B') + "/" + std::string(8, 'C') +
+                           "/" + std::string(8, 'D') + "/" + std::string(8, 'E') + "/" + std::string(7, 'F');
+  const std::string deepDos = "C:\\EXE\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFF\\";
+  const std::string pinTail = deepDos + "VPINS.T X.PLC X.@VEC JOB.ERR X.VEC X.@LST X.LST";
+  const std::map<std::string, std::string> design = {{"X.LST", "list"}, {"X.VEC", "vectors"}};
+  const std::map<std::string, std::string> updated = {
+      {"X.PLC", Written(1)}, {"X.LST", Written(2)}, {"X.VEC", Written(2)}};
+  const Case cases[] = {
+      {"/C runs GAT_C first, then the switch error", {"AMD", x, "/C", "/B"}, {"0"}, {},
+       kBanner + Says("GAT_C.EXE", 1) + "ERROR: Illegal switch: /B\r\n" + DosError("  1 Invalid Function"),
+       {"GAT_C.EXE [] D {}"}, {}, 1},
+      {"/C alone ends with 130 after GAT_C, whatever it returns", {"/C"}, {"7"}, {}, kBanner + Says("GAT_C.EXE", 1),
+       {"GAT_C.EXE [] D {}"}, {}, 130},
+      {"/C without GAT_C.EXE", {"AMD", x, "/C"}, {}, {},
+       kBanner + "ERROR: Unable to launch GAT_C\r\n" + DosError("  2 File Not Found"), {}, {}, 2, {"GAT_C.EXE"}},
+      {"no AMDFIT.EXE", {"AMD", x}, {}, {{"FITR.PLC", "stale"}},
+       kBanner + "ERROR: Unable to launch AMD fitter\r\n" + DosError(kExtendedNotFound), {}, {}, 19, {"AMDFIT.EXE"}},
+      {"no DRELMEXE: bare names", {"AMD", x, "/U"}, {"0 X.PLC", "0 X.@LS X.@VE"}, design,
+       kBanner + Says("AMDFIT.EXE", 1) + Says("PINSYNC.EXE", 2),
+       {"AMDFIT.EXE [X.PLD -A -D 0] D {AMDFIT.EXE GAT_C.EXE PINSYNC.EXE X.LST X.VEC }",
+        "PINSYNC.EXE [VPINS.T X.PLC X.@VEC JOB.ERR X.VEC X.@LST X.LST] D "
+        "{AMDFIT.EXE GAT_C.EXE PINSYNC.EXE X.LST X.PLC X.VEC }"},
+       updated, 0, {}, ""},
+      {"a 60-character DRELMEXE cuts PINSYNC's tail at 126", {"AMD", x, "/U"}, {"0 X.PLC", "0 X.@LS X.@VE"}, design,
+       kBanner + Says("AMDFIT.EXE", 1) + Says("PINSYNC.EXE", 2),
+       {Fit("", "X.LST X.VEC "), "PINSYNC.EXE [" + pinTail.substr(0, 126) + "] D {X.LST X.PLC X.VEC }"}, updated, 0, {},
+       deep},
+  };
+  ASSERT_EQ(deepDos.size(), 60u);
   for (const Case& c : cases) Check(c);
 }
 
