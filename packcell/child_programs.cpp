@@ -8,13 +8,11 @@
 #include "lib/environment_settings.h"
 #include "platform/machine/memory.h"
 #include "platform/runtime/dos_calls.h"
-#include "platform/runtime/program.h"
 
 namespace hub::packcell {
 namespace {
 
 constexpr size_t kPathSize = 128;  // 127 characters and a NUL
-constexpr size_t kTailSize = 128;  // length byte, 126 characters, CR
 
 struct ExecParamBlock {
   uint16_t environment;  // 0: the child inherits PACKCELL's environment
@@ -42,11 +40,17 @@ ChildArea& Area() { return *reinterpret_cast<ChildArea*>(pc::RealAt(gState.area,
 
 }  // namespace
 
-void InitChildPrograms() {
+void MakeCommandTail(std::string_view text, uint8_t (&tail)[kTailSize]) {
+  const size_t n = std::min(text.size(), kMaxTailChars);
+  tail[0] = uint8_t(n);
+  std::memcpy(tail + 1, text.data(), n);
+  tail[1 + n] = '\r';
+}
+
+void InitChildPrograms(pc::FarPtr area) {
   if (gState.initCount++ > 0) return;
   lib::InitDOSServices();
-  const pc::FarPtr data = pc::ProgramData();
-  gState.area = pc::FarPtr(data.seg, uint16_t(data.off + lib::kLibraryAreaSize));
+  gState.area = area;
   std::memset(pc::RealAt(gState.area, sizeof(ChildArea)), 0, sizeof(ChildArea));
 }
 
@@ -62,10 +66,7 @@ ChildRun RunChild(std::string_view name, std::string_view tail) {
   std::memset(a.path, 0, sizeof a.path);
   std::memcpy(a.path, path.data(), path.size());
 
-  const size_t n = std::min(tail.size(), kMaxTailChars);
-  a.tail[0] = uint8_t(n);
-  std::memcpy(a.tail + 1, tail.data(), n);
-  a.tail[1 + n] = '\r';
+  MakeCommandTail(tail, a.tail);
   for (auto& fcb : a.fcb) {
     fcb[0] = 0;
     std::memset(fcb + 1, ' ', 11);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/machine/farptr.h"
+
 namespace hub::packcell {
 
 // Bytes of the data area this module uses, after the library's hook area.
@@ -14,8 +16,14 @@ constexpr uint16_t kChildAreaSize = 256 + 2 * 16 + 16;
 // program segment prefix.
 constexpr size_t kMaxTailChars = 126;
 
-// Places the module's area after the library's in the data area (once).
-void InitChildPrograms();
+// A child's command tail as the program segment prefix holds it: length
+// byte, at most kMaxTailChars characters, CR.
+constexpr size_t kTailSize = 128;
+void MakeCommandTail(std::string_view text, uint8_t (&tail)[kTailSize]);
+
+// Module initialisation (once): the module's kChildAreaSize bytes of
+// machine memory, in the program's data area after the library's.
+void InitChildPrograms(pc::FarPtr area);
 
 // The value of DRELMEXE as it stands, read afresh; empty when not set.
 std::string ProgramDirectory();

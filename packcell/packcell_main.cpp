@@ -36,7 +36,8 @@ std::string CommandTail() {
 
 int HubMain(int, char**) {
   lib::InitExits();
-  packcell::InitChildPrograms();
+  const pc::FarPtr data = pc::ProgramData();
+  packcell::InitChildPrograms(pc::FarPtr(data.seg, uint16_t(data.off + lib::kLibraryAreaSize)));
   const packcell::PackcellCommandLine line = packcell::ParsePackcellCommandLine(CommandTail());
 
   if (!line.Has('Q')) {

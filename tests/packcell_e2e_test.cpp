@@ -245,7 +245,8 @@ TEST(PackcellE2E, ProgramsAndTheirDirectory) {
   const std::string deep = "EXE/" + std::string(8, 'A') + "/" + std::string(8, 'B') + "/" + std::string(8, 'C') +
                            "/" + std::string(8, 'D') + "/" + std::string(8, 'E') + "/" + std::string(7, 'F');
   const std::string deepDos = "C:\\EXE\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFF\\";
-  const std::string pinTail = deepDos + "VPINS.T X.PLC X.@VEC JOB.ERR X.VEC X.@LST X.LST";
+  const std::string pinTail =
+      deepDos + "VPINS.T LONGBASE.PLC LONGBASE.@VEC JOB.ERR LONGBASE.VEC LONGBASE.@LST LONGBASE.LST";
   const std::map<std::string, std::string> design = {{"X.LST", "list"}, {"X.VEC", "vectors"}};
   const std::map<std::string, std::string> updated = {
       {"X.PLC", Written(1)}, {"X.LST", Written(2)}, {"X.VEC", Written(2)}};
@@ -265,12 +266,15 @@ TEST(PackcellE2E, ProgramsAndTheirDirectory) {
         "PINSYNC.EXE [VPINS.T X.PLC X.@VEC JOB.ERR X.VEC X.@LST X.LST] D "
         "{AMDFIT.EXE GAT_C.EXE PINSYNC.EXE X.LST X.PLC X.VEC }"},
        updated, 0, {}, ""},
-      {"a 60-character DRELMEXE cuts PINSYNC's tail at 126", {"AMD", x, "/U"}, {"0 X.PLC", "0 X.@LS X.@VE"}, design,
+      {"a 60-character DRELMEXE cuts PINSYNC's tail at 126", {"AMD", "LONGBASE.PLD", "/U"},
+       {"0 LONGBASE.PLC", "0 LONGBASE.@LS LONGBASE.@VE"}, {{"LONGBASE.LST", "list"}, {"LONGBASE.VEC", "vectors"}},
        kBanner + Says("AMDFIT.EXE", 1) + Says("PINSYNC.EXE", 2),
-       {Fit("", "X.LST X.VEC "), "PINSYNC.EXE [" + pinTail.substr(0, 126) + "] D {X.LST X.PLC X.VEC }"}, updated, 0, {},
-       deep},
+       {"AMDFIT.EXE [LONGBASE.PLD -A -D 0] D {LONGBASE.LST LONGBASE.VEC }",
+        "PINSYNC.EXE [" + pinTail.substr(0, 126) + "] D {LONGBASE.LST LONGBASE.PLC LONGBASE.VEC }"},
+       {{"LONGBASE.PLC", Written(1)}, {"LONGBASE.LST", Written(2)}, {"LONGBASE.VEC", Written(2)}}, 0, {}, deep},
   };
   ASSERT_EQ(deepDos.size(), 60u);
+  ASSERT_GT(pinTail.size(), 127u);
   for (const Case& c : cases) Check(c);
 }
 

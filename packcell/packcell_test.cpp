@@ -1,5 +1,7 @@
 #include "packcell/command_line.h"
 
+#include "packcell/child_programs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,6 +82,23 @@ TEST(PackcellCommandLine, StrictCheckRefusesOtherLettersAndRepeats) {
     const SwitchCheck check = CheckSwitches(ParsePackcellCommandLine(c.tail));
     EXPECT_EQ(check.problem, c.problem) << c.tail;
     EXPECT_EQ(check.word, c.word) << c.tail;
+  }
+}
+
+// The PSP holds 127 bytes after the length byte: 126 characters and the CR.
+TEST(PackcellCommandTail, LongTextsAreCutAt126LeavingRoomForTheCR) {
+  struct Case {
+    size_t length;
+    size_t kept;
+  };
+  for (const Case c : {Case{0, 0}, Case{5, 5}, Case{126, 126}, Case{127, 126}, Case{200, 126}}) {
+    uint8_t tail[kTailSize];
+    std::fill(std::begin(tail), std::end(tail), 0xEE);
+    const std::string text(c.length, 'a');
+    MakeCommandTail(text, tail);
+    EXPECT_EQ(tail[0], c.kept) << c.length;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tail + 1), c.kept), text.substr(0, c.kept)) << c.length;
+    EXPECT_EQ(tail[1 + c.kept], '\r') << c.length;
   }
 }
 
