@@ -63,7 +63,13 @@ uint8_t CopyFile(std::string_view from, std::string_view to) {
     lib::CloseFile(source);
     return target.result;
   }
-  return CopyAndClose(source, target);
+  const uint8_t status = CopyAndClose(source, target);
+  // A part-written copy is of no use to anyone: it goes.
+  if (status) {
+    lib::FileRecord removed;
+    lib::DeleteFile(to, removed);
+  }
+  return status;
 }
 
 uint8_t AppendFile(std::string_view from, std::string_view to) {

@@ -12,7 +12,8 @@ constexpr uint32_t kCopyBlockSize = 16384;
 // A file exists when it opens for reading.
 bool FileExists(std::string_view name);
 
-// Creates (or empties) `to` and writes `from` into it.
+// Creates (or empties) `to` and writes `from` into it; a copy that fails
+// after `to` was created removes it again.
 uint8_t CopyFile(std::string_view from, std::string_view to);
 
 // Adds `from` at the end of `to`, creating `to` when it does not exist.

@@ -59,6 +59,7 @@ struct Case {
   int exit;
   std::vector<std::string> missing = {};         // stand-ins not installed
   std::string exeDir = "EXE";                    // the stand-ins' folder; "" for none
+  bool diskette = false;                         // the design folder is a 360 KB diskette in A:
 };
 
 class Packcell {
@@ -80,8 +81,12 @@ class Packcell {
   }
 
   RunResult Execute() {
-    std::vector<std::string> args = {"--headless", "--mount", "C:=" + t.c(), "--cwd", "C:\\D", "--console-log",
-                                     t.LogPath()};
+    std::vector<std::string> args = {"--headless", "--mount", "C:=" + t.c(), "--console-log", t.LogPath()};
+    if (c_.diskette) {
+      args.insert(args.end(), {"--floppy", "A:=" + t.Path("D") + ",360", "--cwd", "A:\\"});
+    } else {
+      args.insert(args.end(), {"--cwd", "C:\\D"});
+    }
     if (!c_.exeDir.empty()) {
       std::string dos = c_.exeDir;
       for (char& ch : dos) ch = ch == '/' ? '\\' : ch;
@@ -276,6 +281,25 @@ TEST(PackcellE2E, ProgramsAndTheirDirectory) {
   ASSERT_EQ(deepDos.size(), 60u);
   ASSERT_GT(pinTail.size(), 127u);
   for (const Case& c : cases) Check(c);
+}
+
+// Copy and append write through DOS: on a diskette that is all but full a
+// write comes back short (result 14).
+TEST(PackcellE2E, FileStepFailures) {
+  const std::string x = "X.PLD";
+  const std::string placement(30000, 'p');
+  const std::string filler(340000, 'f');
+  const std::string full = filler + filler.substr(0, 30000);
+  Case copy = {"a short write while copying the placement", {"AMD", x, "/PP"}, {},
+               {{"X.PLC", placement}, {"FILL", filler}},
+               kBanner + "ERROR: Unable to copy file.\r\n" + DosError(" 14 Disk Is Full"), {},
+               {{"X.PLC", placement}, {"FILL", filler}}, 14};  // the part-written FITR.PLC removed
+  copy.diskette = true;
+  Case append = {"a short write while collecting the reports", {"AMD", x, "/AA"}, {"1 X.RPT"}, {{"FILL", full}},
+                 kBanner + Says("AMDFIT.EXE", 1) + "ERROR: Unable to append file.\r\n" + DosError(" 14 Disk Is Full"),
+                 {Fit(" -f", "FILL ")}, {{"FILL", full}, {"X.RPT", Written(1)}, {"X.ZZZ", ""}}, 14};
+  append.diskette = true;
+  for (const Case& c : {copy, append}) Check(c);
 }
 
 }  // namespace
