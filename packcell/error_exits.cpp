@@ -14,8 +14,9 @@ void ErrorExit(std::string_view text, uint8_t code) {
 
 void UsageExit(UsageMissing missing) {
   lib::WriteConsoleString("usage: packcell <fitter> <source> [<switches>]\r\n");
-  lib::WriteConsoleString(missing == UsageMissing::Fitter ? "       switches depend on which fitter is chosen\r\n"
-                                                          : "       switches = /Aarg /B /C /I /Larg /Marg /Parg /Q\r\n");
+  lib::WriteConsoleString(missing == UsageMissing::Fitter
+                              ? "       switches depend on which fitter is chosen\r\n"
+                              : "       switches = /Aarg /B /C /I /Larg /Marg /Parg /Q\r\n");
   lib::ExitProgram(kExitUsage);
 }
 

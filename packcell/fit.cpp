@@ -141,7 +141,9 @@ uint8_t RunFit(const PackcellCommandLine& line) {
       ErrorExit("ERROR: Unknown placement source requested.", kExitSwitch);
     }
   }
-  if (line.Has('A') && line.Has('M')) ErrorExit("ERROR: Cannot request both automatic and manual strategy.", kExitSwitch);
+  if (line.Has('A') && line.Has('M')) {
+    ErrorExit("ERROR: Cannot request both automatic and manual strategy.", kExitSwitch);
+  }
 
   uint16_t word = 0;
   if (line.Has('A')) {
