@@ -75,13 +75,7 @@ FarPtr CreateButton(int16_t x, int16_t y, FarPtr label) {
   size_t longest = 0;
   const std::vector<std::string> lines = Lines(label);
   for (const std::string& l : lines) longest = std::max(longest, l.size());
-  Poke8(o + UIObjectHeader::kind, kButtonKind);
-  Poke8(o + UIObjectHeader::enabled, 1);
-  Poke8(o + UIObjectHeader::visible, 1);
-  Poke16(o + UIObjectHeader::x1, uint16_t(x));
-  Poke16(o + UIObjectHeader::y1, uint16_t(y));
-  Poke16(o + UIObjectHeader::x2, uint16_t(x + (longest <= 10 ? 97 : 195)));
-  Poke16(o + UIObjectHeader::y2, uint16_t(y + (lines.size() <= 2 ? 28 : 56)));
+  SetObjectHeader(o, kButtonKind, x, y, x + (longest <= 10 ? 97 : 195), y + (lines.size() <= 2 ? 28 : 56));
   pc::PokeFar(o + B::label, label);
   Poke8(o + B::highlighted, 0);
   RegisterUIObject(o);

@@ -83,13 +83,7 @@ FarPtr CreateCheckBox(int16_t x, int16_t y, FarPtr caption, FarPtr checked, FarP
                       uint16_t dependentCount) {
   uint8_t status = 0;
   const FarPtr o = UIStorage.Allocate(C::kSize, status);
-  Poke8(o + UIObjectHeader::kind, kCheckBoxKind);
-  Poke8(o + UIObjectHeader::enabled, 1);
-  Poke8(o + UIObjectHeader::visible, 1);
-  Poke16(o + UIObjectHeader::x1, uint16_t(x));
-  Poke16(o + UIObjectHeader::y1, uint16_t(y));
-  Poke16(o + UIObjectHeader::x2, uint16_t(x + 14));
-  Poke16(o + UIObjectHeader::y2, uint16_t(y + 14));
+  SetObjectHeader(o, kCheckBoxKind, x, y, x + 14, y + 14);
   pc::PokeFar(o + C::caption, caption);
   Poke16(o + C::x, uint16_t(x));
   Poke16(o + C::y, uint16_t(y));

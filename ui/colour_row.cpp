@@ -64,13 +64,7 @@ FarPtr CreateColourRow(int16_t x, int16_t y, FarPtr caption, FarPtr colour) {
   uint8_t status = 0;
   const FarPtr o = UIStorage.Allocate(R::kSize, status);
   const int16_t x1 = lib::IsNil(caption) ? x : int16_t(x + 8 * Peek8(caption) + 4);
-  Poke8(o + UIObjectHeader::kind, kColourRowKind);
-  Poke8(o + UIObjectHeader::enabled, 1);
-  Poke8(o + UIObjectHeader::visible, 1);
-  Poke16(o + UIObjectHeader::x1, uint16_t(x1));
-  Poke16(o + UIObjectHeader::y1, uint16_t(y));
-  Poke16(o + UIObjectHeader::x2, uint16_t(x1 + 254));
-  Poke16(o + UIObjectHeader::y2, uint16_t(y + 15));
+  SetObjectHeader(o, kColourRowKind, x1, y, x1 + 254, y + 15);
   pc::PokeFar(o + R::caption, caption);
   Poke16(o + R::x, uint16_t(x));
   Poke16(o + R::y, uint16_t(y));

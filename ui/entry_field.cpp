@@ -44,13 +44,7 @@ FarPtr Create(int16_t x, int16_t y, FarPtr caption, FarPtr buffer, FarPtr allowe
   const FarPtr o = UIStorage.Allocate(E::kSize, status);
   const int16_t x1 = lib::IsNil(caption) ? x : int16_t(x + 8 * Peek8(caption) + 4);
   const int16_t x2 = int16_t(x1 + 6 + 8 * width);
-  Poke8(o + UIObjectHeader::kind, kEntryFieldKind);
-  Poke8(o + UIObjectHeader::enabled, 1);
-  Poke8(o + UIObjectHeader::visible, 1);
-  Poke16(o + UIObjectHeader::x1, uint16_t(x1));
-  Poke16(o + UIObjectHeader::y1, uint16_t(y));
-  Poke16(o + UIObjectHeader::x2, uint16_t(x2));
-  Poke16(o + UIObjectHeader::y2, uint16_t(y + 14));
+  SetObjectHeader(o, kEntryFieldKind, x1, y, x2, y + 14);
   PokeFar(o + E::caption, caption);
   Poke16(o + E::captionX, uint16_t(x));
   Poke16(o + E::captionY, uint16_t(y));

@@ -41,13 +41,7 @@ FarPtr CreateLabelledValue(int16_t x, int16_t y, FarPtr caption, FarPtr value) {
   const FarPtr o = UIStorage.Allocate(L::kSize, status);
   const int16_t x1 = lib::IsNil(caption) ? x : int16_t(x + 8 * Peek8(caption) + 4);
   const int16_t x2 = int16_t(x1 + 6 + (lib::IsNil(value) ? 0 : 8 * Peek8(value)));
-  Poke8(o + UIObjectHeader::kind, kLabelledValueKind);
-  Poke8(o + UIObjectHeader::enabled, 1);
-  Poke8(o + UIObjectHeader::visible, 1);
-  Poke16(o + UIObjectHeader::x1, uint16_t(x1));
-  Poke16(o + UIObjectHeader::y1, uint16_t(y));
-  Poke16(o + UIObjectHeader::x2, uint16_t(x2));
-  Poke16(o + UIObjectHeader::y2, uint16_t(y + 14));
+  SetObjectHeader(o, kLabelledValueKind, x1, y, x2, y + 14);
   pc::PokeFar(o + L::caption, caption);
   Poke16(o + L::x, uint16_t(x));
   Poke16(o + L::y, uint16_t(y));

@@ -173,6 +173,16 @@ FarPtr UIObjectAt(uint16_t index) {
   return pc::PeekFar(UIObjectTable + int(4 * (index - 1)));
 }
 
+void SetObjectHeader(FarPtr object, UIObjectKind kind, int x1, int y1, int x2, int y2) {
+  pc::Poke8(object + UIObjectHeader::kind, kind);
+  pc::Poke8(object + UIObjectHeader::enabled, 1);
+  pc::Poke8(object + UIObjectHeader::visible, 1);
+  pc::Poke16(object + UIObjectHeader::x1, uint16_t(x1));
+  pc::Poke16(object + UIObjectHeader::y1, uint16_t(y1));
+  pc::Poke16(object + UIObjectHeader::x2, uint16_t(x2));
+  pc::Poke16(object + UIObjectHeader::y2, uint16_t(y2));
+}
+
 void RegisterUIObject(FarPtr object) {
   // At a registration with no scope open; OpenDialogScope takes it earlier,
   // so that it never lies in a level a scope pops.

@@ -99,6 +99,8 @@ uint16_t UIObjectCapacity();
 FarPtr UIObjectAt(uint16_t index);  // 1-based; NIL outside the table
 
 void RegisterUIObject(FarPtr object);
+// Writes a new object's header: its kind, enabled and visible, and its extent.
+void SetObjectHeader(FarPtr object, UIObjectKind kind, int x1, int y1, int x2, int y2);
 bool UnregisterUIObject(FarPtr object);
 void DestroyUIObject(FarPtr object);
 

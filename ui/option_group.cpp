@@ -117,13 +117,7 @@ FarPtr CreateOptionGroup(int16_t x, int16_t y, FarPtr caption, uint8_t itemsPerC
     if (HasText(item)) x2 = std::max<int16_t>(x2, int16_t(columnX + 14 + 4 + 8 * Peek8(PeekFar(item + I::text))));
     y2 = std::max<int16_t>(y2, int16_t(At(item, I::y2)));
   }
-  Poke8(o + UIObjectHeader::kind, kOptionGroupKind);
-  Poke8(o + UIObjectHeader::enabled, 1);
-  Poke8(o + UIObjectHeader::visible, 1);
-  Poke16(o + UIObjectHeader::x1, uint16_t(x1));
-  Poke16(o + UIObjectHeader::y1, uint16_t(y));
-  Poke16(o + UIObjectHeader::x2, uint16_t(x2));
-  Poke16(o + UIObjectHeader::y2, uint16_t(y2));
+  SetObjectHeader(o, kOptionGroupKind, x1, y, x2, y2);
   Poke8(o + G::irregular, irregular ? 1 : 0);
   RegisterUIObject(o);
   return o;

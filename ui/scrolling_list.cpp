@@ -230,10 +230,7 @@ FarPtr CreateList(int16_t x, int16_t y, FarPtr caption1, FarPtr caption2, uint8_
   Poke16(o + S::dependentCount, dependentCount);
   Poke8(o + S::mode, kListHighlightRow);
   SetVisible(o, 1, rows);
-  Poke8(o + UIObjectHeader::kind, kScrollingListKind);
-  Poke8(o + UIObjectHeader::enabled, 1);
-  Poke8(o + UIObjectHeader::visible, 1);
-  PutRect(o, UIObjectHeader::x1, Rect{x, y, bx2, frame.y2});
+  SetObjectHeader(o, kScrollingListKind, x, y, bx2, frame.y2);
   gState.itemsHigh[o.linear()] = itemsHigh;
   if (Selection(o) > Count(o)) SetSelection(o, Count(o));
   RegisterUIObject(o);
