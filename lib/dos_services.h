@@ -118,6 +118,8 @@ void SetBreakCheck(bool on);
 void Beep();
 bool DetectMouse(bool disabled, bool reverseY);
 void MouseButtons(uint16_t& buttons);
+// Adds the mouse driver's motion counters: a motion down (positive count)
+// adds to dy, unless vertical motion is reversed.
 void MouseMotion(int16_t& dx, int16_t& dy);
 void StartCountdown(uint16_t ticks);
 uint16_t CountdownValue();

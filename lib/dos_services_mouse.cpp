@@ -50,7 +50,8 @@ void MouseMotion(int16_t& dx, int16_t& dy) {
   r.ax = 0x000B;
   Mouse(r);
   dx = int16_t(dx + int16_t(r.cx));
-  dy = gMouse.reverseY ? int16_t(dy + int16_t(r.dx)) : int16_t(dy - int16_t(r.dx));
+  // Down on the mouse (a positive vertical count) moves the pointer down, unless reversed.
+  dy = gMouse.reverseY ? int16_t(dy - int16_t(r.dx)) : int16_t(dy + int16_t(r.dx));
 }
 
 }  // namespace hub::lib

@@ -659,7 +659,7 @@ TEST(Mouse, DetectionAndReadings) {
   pc::input::MouseMotion(10, 20);
   MouseMotion(dx, dy);
   EXPECT_EQ(dx, 15);
-  EXPECT_EQ(dy, -15);  // screen down is world up
+  EXPECT_EQ(dy, 25);  // the mouse moved down: the pointer moves down
   pc::input::MouseButtons(0x01);
   MouseButtons(buttons);
   EXPECT_EQ(buttons & 1, 1);
@@ -671,7 +671,7 @@ TEST(Mouse, DetectionAndReadings) {
   pc::input::MouseMotion(-3, 4);
   MouseMotion(dx, dy);
   EXPECT_EQ(dx, -3);
-  EXPECT_EQ(dy, 4);
+  EXPECT_EQ(dy, -4);  // reversed
 
   // No driver: a null vector, or one that points at an IRET.
   const FarPtr driver = pc::GetVector(0x33);

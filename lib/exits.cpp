@@ -174,4 +174,9 @@ void RunAtResumePoint(void (*keyLoop)()) {
   --gState.keyLoopDepth;
 }
 
+bool ResumePointHeld() {
+  if (ApplProcVars.ReturnToResumePoint != RestoreResumePoint) return true;
+  return gState.resumePointSet && gState.keyLoopDepth > 0;
+}
+
 }  // namespace hub::lib

@@ -88,4 +88,8 @@ void InitApplProcVars();
 // RAII guard may stand for them. Returns when keyLoop returns.
 void RunAtResumePoint(void (*keyLoop)());
 
+// TRUE when ReturnToResumePoint leads back to a resume point: a procedure the
+// program installed, or the library's own while a key loop runs at it.
+bool ResumePointHeld();
+
 }  // namespace hub::lib

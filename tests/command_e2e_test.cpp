@@ -33,11 +33,6 @@ TEST(CommandE2E, TypedCommandsRunABatchFileWithRedirection) {
   EXPECT_EQ(log.find("tool got two"), log.find("tool got two", typed)) << log;
 }
 
-}  // namespace
-}  // namespace hub::e2e
-
-namespace hub::e2e {
-namespace {
 
 TEST(CommandE2E, DiskettesInsertedAndEjectedByTheScript) {
   Tree t;
@@ -70,11 +65,6 @@ TEST(CommandE2E, DiskettesInsertedAndEjectedByTheScript) {
   }
 }
 
-}  // namespace
-}  // namespace hub::e2e
-
-namespace hub::e2e {
-namespace {
 
 // A batch file started by a relative name goes on after a drive change or a
 // CD inside it: the interpreter keeps its full name.

@@ -28,6 +28,7 @@ TEST(InstallTree, HoldsTheInstallationAndTheBuiltProgramsOnly) {
     EXPECT_TRUE(sources.count(f) || built) << f << " is no part of the installation";
   }
   EXPECT_TRUE(tree.count("HUB/EXE/DRELM.EXE"));
+  EXPECT_TRUE(tree.count("HUB/EXE/PACKCELL.EXE"));
 }
 
 }  // namespace

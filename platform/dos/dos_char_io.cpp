@@ -247,6 +247,9 @@ void Fn06Direct(Regs& r) {
     r.set_al(c);
     return;
   }
+  // With BREAK on, DOS checks at every call: a Ctrl-Break is taken here
+  // rather than read as a ^C.
+  if (dos::State().breakCheck) BreakCheck(&r);
   if (std::optional<uint8_t> c = StdinTake()) {
     r.set_al(*c);
     r.set_zero(false);

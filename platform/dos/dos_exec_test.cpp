@@ -151,6 +151,23 @@ std::string TinyMz() {
   return f;
 }
 
+// Loads C:\DRV.BIN as an overlay at loadSeg with the relocation factor (4B03h).
+Regs LoadOverlay(uint16_t loadSeg, uint16_t factor) {
+  Scratch s(64);
+  FarPtr name = Scratch::PutString(s, "C:\\DRV.BIN");
+  Scratch pb(4);
+  Poke16(pb.ptr(), loadSeg);
+  Poke16(pb.ptr() + 2, factor);
+  Regs r;
+  r.ax = 0x4B03;
+  r.ds = name.seg;
+  r.dx = name.off;
+  r.es = pb.ptr().seg;
+  r.bx = pb.ptr().off;
+  Dos(r);
+  return r;
+}
+
 TEST(DosExec, LoadOverlayAppliesTheRelocationFactor) {
   TestMachine m;
   m.WriteFile("DRV.BIN", TinyMz());
@@ -158,18 +175,7 @@ TEST(DosExec, LoadOverlayAppliesTheRelocationFactor) {
     uint16_t loadSeg, factor;
   } cases[] = {{0x5000, 0x5000}, {0x6123, 0x0100}};
   for (const Case& c : cases) {
-    Scratch s(64);
-    FarPtr name = Scratch::PutString(s, "C:\\DRV.BIN");
-    Scratch pb(4);
-    Poke16(pb.ptr(), c.loadSeg);
-    Poke16(pb.ptr() + 2, c.factor);
-    Regs r;
-    r.ax = 0x4B03;
-    r.ds = name.seg;
-    r.dx = name.off;
-    r.es = pb.ptr().seg;
-    r.bx = pb.ptr().off;
-    Dos(r);
+    const Regs r = LoadOverlay(c.loadSeg, c.factor);
     ASSERT_FALSE(r.carry()) << r.ax;
     EXPECT_EQ(Peek8(FarPtr(c.loadSeg, 0)), 0xA0);
     EXPECT_EQ(Peek16(FarPtr(c.loadSeg, 2)), uint16_t(0x1234 + c.factor));
@@ -194,18 +200,7 @@ TEST(DosExec, LoadOverlayRefusesARelocationOutsideTheImage) {
     m.WriteFile("DRV.BIN", mz);
     const uint16_t loadSeg = 0x5000;
     for (int i = -16; i < 32; ++i) Poke8(FarPtr(uint16_t(loadSeg - 1), uint16_t(16 + i)), 0x55);
-    Scratch s(64);
-    FarPtr name = Scratch::PutString(s, "C:\\DRV.BIN");
-    Scratch pb(4);
-    Poke16(pb.ptr(), loadSeg);
-    Poke16(pb.ptr() + 2, 0x1000);
-    Regs r;
-    r.ax = 0x4B03;
-    r.ds = name.seg;
-    r.dx = name.off;
-    r.es = pb.ptr().seg;
-    r.bx = pb.ptr().off;
-    Dos(r);
+    const Regs r = LoadOverlay(loadSeg, 0x1000);
     EXPECT_TRUE(r.carry()) << std::hex << c.seg << ":" << c.off;
     EXPECT_EQ(r.ax, 0x0B) << std::hex << c.seg << ":" << c.off;
     for (int i = -16; i < 32; ++i) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/clock/clock.h"
 #include "platform/dos/dos_diskette.h"
 #include "platform/hubpc/frontend.h"
 #include "platform/hubpc/snapshot.h"
@@ -91,6 +92,14 @@ bool RunScript(const std::vector<ScriptStep>& steps, const std::atomic<bool>& do
         input::RequestInputWait();
         while (!input::InputWaitAnswered() && !done) std::this_thread::sleep_for(1ms);
         break;
+      case StepKind::WaitTicks: {
+        // The program runs on its own until the clock has delivered the ticks.
+        const uint64_t until = clock::TicksDelivered() + s.ticks;
+        input::ReleaseScript();
+        while (clock::TicksDelivered() < until && !done) std::this_thread::sleep_for(1ms);
+        input::BeginScript();
+        break;
+      }
       case StepKind::DiskInsert: {
         std::string why;
         if (!dos::InsertDiskette(s.drive, s.text, uint16_t(s.kb), s.readOnly, &why)) return fail(s, why);

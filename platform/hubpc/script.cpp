@@ -23,6 +23,7 @@ bool Int(const std::string& s, int* v) {
 bool Button(const std::string& s, int* b) {
   if (s == "left") *b = 0;
   else if (s == "right") *b = 1;
+  else if (s == "middle") *b = 2;
   else return false;
   return true;
 }
@@ -107,13 +108,20 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>* steps, std::s
         if (!Int(w[2], &st.dx) || !Int(w[3], &st.dy)) return fail("mouse move needs two numbers");
       } else if (w.size() == 3 && (w[1] == "press" || w[1] == "release" || w[1] == "click")) {
         st.kind = w[1] == "press" ? StepKind::MousePress : w[1] == "release" ? StepKind::MouseRelease : StepKind::MouseClick;
-        if (!Button(w[2], &st.button)) return fail("mouse button must be left or right");
+        if (!Button(w[2], &st.button)) return fail("mouse button must be left, right or middle");
       } else {
-        return fail("mouse move DX DY, or mouse press|release|click left|right");
+        return fail("mouse move DX DY, or mouse press|release|click left|right|middle");
       }
     } else if (verb == "wait") {
-      if (w.size() != 1) return fail("wait takes nothing");
-      st.kind = StepKind::Wait;
+      int ticks = 0;
+      if (w.size() == 3 && w[1] == "ticks" && Int(w[2], &ticks) && ticks > 0) {
+        st.kind = StepKind::WaitTicks;
+        st.ticks = unsigned(ticks);
+      } else if (w.size() == 1) {
+        st.kind = StepKind::Wait;
+      } else {
+        return fail("wait, or wait ticks N");
+      }
     } else if (verb == "disk") {
       if (w.size() < 3 || !Drive(w[1], &st.drive)) return fail("disk A: or B: insert|eject");
       if (w[2] == "eject" && w.size() == 3) {

@@ -2,8 +2,9 @@
 //   key NAME...              press and release keys by name ("Enter", "F1", "Shift-F1", "Ctrl-C", "a")
 //   text "characters"        type the characters ("" inside for one ")
 //   mouse move DX DY         relative motion in mickeys
-//   mouse press left|right   / mouse release left|right / mouse click left|right
+//   mouse press left|right|middle   / mouse release BUTTON / mouse click BUTTON
 //   wait                     until the program asks for input (a key or mouse poll with nothing queued)
+//   wait ticks N             let the program run on its own until N ticks of the machine's clock have passed
 //   disk A: insert DIR[,KB[,ro]]   / disk A: eject
 //   snapshot FILE            PNG of the screen; FILE ending in .raw: raw 4-bit pixel values
 //   snapshot                 as the snapshot key: the next numbered PNG in the --snapshot-dir folder
@@ -14,7 +15,9 @@
 
 namespace hub::pc::runner {
 
-enum class StepKind { Key, Text, MouseMove, MousePress, MouseRelease, MouseClick, Wait, DiskInsert, DiskEject, Snapshot, Quit };
+enum class StepKind {
+  Key, Text, MouseMove, MousePress, MouseRelease, MouseClick, Wait, WaitTicks, DiskInsert, DiskEject, Snapshot, Quit
+};
 
 struct ScriptStep {
   StepKind kind;
@@ -22,7 +25,8 @@ struct ScriptStep {
   std::vector<std::string> keys;  // Key
   std::string text;               // Text; Snapshot file ("": numbered, as the snapshot key); DiskInsert folder
   int dx = 0, dy = 0;             // MouseMove
-  int button = 0;                 // 0 left, 1 right
+  int button = 0;                 // 0 left, 1 right, 2 middle
+  unsigned ticks = 0;             // WaitTicks
   char drive = 0;                 // Disk*
   unsigned kb = 1440;             // DiskInsert
   bool readOnly = false;          // DiskInsert

@@ -14,6 +14,8 @@ TEST(Script, ParsesEveryStep) {
                           "mouse move -5 12\r\n"
                           "mouse click right\n"
                           "wait\n"
+                          "mouse press middle\n"
+                          "wait ticks 18\n"
                           "disk A: insert /tmp/d,720,ro\n"
                           "disk b: eject\n"
                           "snapshot out.png\n"
@@ -21,7 +23,12 @@ TEST(Script, ParsesEveryStep) {
                           "quit\n",
                           &s, &err))
       << err;
-  ASSERT_EQ(s.size(), 10u);
+  ASSERT_EQ(s.size(), 12u);
+  EXPECT_EQ(s[5].kind, StepKind::MousePress);
+  EXPECT_EQ(s[5].button, 2);
+  EXPECT_EQ(s[6].kind, StepKind::WaitTicks);
+  EXPECT_EQ(s[6].ticks, 18u);
+  s.erase(s.begin() + 5, s.begin() + 7);
   EXPECT_EQ(s[0].keys, (std::vector<std::string>{"Enter", "Shift-F1"}));
   EXPECT_EQ(s[1].text, "say \"hi\"");
   EXPECT_EQ(s[2].dx, -5);
@@ -37,7 +44,7 @@ TEST(Script, ParsesEveryStep) {
   EXPECT_EQ(s[7].text, "out.png");
   EXPECT_EQ(s[8].kind, StepKind::Snapshot);
   EXPECT_EQ(s[8].text, "");
-  EXPECT_EQ(s[9].line, 11);
+  EXPECT_EQ(s[9].line, 13);
 }
 
 TEST(Script, ReportsTheLineOfABadStep) {
@@ -49,7 +56,9 @@ TEST(Script, ReportsTheLineOfABadStep) {
       {"\ntext unquoted\n", "line 2: text needs"},
       {"text \"open\n", "line 1: text needs"},
       {"mouse move 1\n", "mouse move DX DY"},
-      {"mouse click middle\n", "left or right"},
+      {"mouse click up\n", "left, right or middle"},
+      {"wait ticks\n", "wait ticks N"},
+      {"wait ticks 0\n", "wait ticks N"},
       {"disk C: eject\n", "disk A: or B:"},
       {"disk A: insert /d,100\n", "disk insert DIR"},
       {"snapshot a.png b.png\n", "at most one file name"},

@@ -124,6 +124,8 @@ bool QueueEmpty() { return RingEmpty(); }
 
 void BeginScript() { Atomic(Input().script).store(uint32_t(ScriptState::Running), std::memory_order_release); }
 
+void ReleaseScript() { Atomic(Input().script).store(uint32_t(ScriptState::None), std::memory_order_release); }
+
 void RequestInputWait() {
   uint32_t expected = uint32_t(ScriptState::Running);
   Atomic(Input().script).compare_exchange_strong(expected, uint32_t(ScriptState::WaitRequested));

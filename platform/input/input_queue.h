@@ -37,6 +37,9 @@ bool PushMouseMotion(int16_t dx, int16_t dy);
 bool PushMouseButtons(uint8_t buttons);  // bit 0 left, bit 1 right, bit 2 middle
 bool QueueEmpty();
 void BeginScript();
+// Lets the program run without waiting for the script's steps (as with no
+// script) until BeginScript.
+void ReleaseScript();
 void RequestInputWait();
 bool InputWaitAnswered();
 void FinishInput();

@@ -122,6 +122,9 @@ bool KeysEmpty() { return !PeekKey(); }
 void KeyboardBreak() {
   FlushKeys();
   Poke8(kBdaBreak, uint8_t(Peek8(kBdaBreak) | 0x80));
+  // As the BIOS does: a 0000h word, so that a program polling the keyboard
+  // gets a key and meets the break at its next check.
+  PutKey(0x0000, Peek8(kBdaShift));
 }
 
 }  // namespace hub::pc::input

@@ -19,8 +19,9 @@ std::optional<uint16_t> PeekKey();
 std::optional<uint16_t> TakeKey();
 void FlushKeys();
 bool KeysEmpty();
-// Ctrl-Break as the keyboard interrupt takes it: the buffer is flushed and
-// the BIOS break flag (0040:0071h bit 7) set; INT 1Bh follows at the safe point.
+// Ctrl-Break as the keyboard interrupt takes it: the buffer is flushed, the
+// BIOS break flag (0040:0071h bit 7) set and a 0000h word put into the
+// buffer; INT 1Bh follows at the safe point.
 void KeyboardBreak();
 
 }  // namespace hub::pc::input

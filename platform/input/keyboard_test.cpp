@@ -128,8 +128,10 @@ TEST_F(Keyboard, CtrlBreakFlushesAndBreaksAtTheNextCheck) {
   SafePoint();
   EXPECT_EQ(Peek8(FarPtr(0x40, 0x71)) & 0x80, 0x80);
   EXPECT_EQ(gBreaks, 0);  // INT 1Bh only noted it
-  EXPECT_EQ(Dos(0x0B00).al(), 0xFF);  // 0Bh checks: INT 23h, then 'c' is ready
+  EXPECT_EQ(Dos(0x0B00).al(), 0xFF);  // 0Bh checks: INT 23h, then a key is ready
   EXPECT_EQ(gBreaks, 1);
+  EXPECT_EQ(Dos(0x0700).al(), 0x00);  // the BIOS's 0000h word first
+  EXPECT_EQ(Dos(0x0700).al(), 0x00);
   EXPECT_EQ(Dos(0x0700).al(), 'c');  // a and b were flushed
   EXPECT_NE(ConsoleLog().find("^C\r\n"), std::string::npos);
 }
@@ -152,8 +154,23 @@ TEST_F(Keyboard, BreakCheckingAtOtherCallsFollowsTheBreakSetting) {
     dos::CheckBreakAtDosCall(r);
     if (c.ah == 0x0B) Dos(0x0B00);
     EXPECT_EQ(gBreaks, c.breaks) << int(c.breakOn) << " " << int(c.ah);
-    Dos(0x0600, 0xFF);  // a break left pending reads as ^C here
+    Dos(0x0600, 0xFF);  // a break left pending: ^C, or with BREAK on the break
     Dos(0x0B00);
+  }
+}
+
+TEST_F(Keyboard, DirectInputTakesAPendingBreakWhenBreakIsOn) {
+  for (uint8_t breakOn : {0, 1}) {
+    gBreaks = 0;
+    dos::State().breakCheck = breakOn;
+    Keys({"Ctrl-Break"});
+    SafePoint();
+    Regs r = Dos(0x0600, 0xFF);
+    EXPECT_FALSE(r.zero());
+    EXPECT_EQ(r.al(), breakOn ? 0x00 : 0x03) << int(breakOn);  // with the break taken, the 0000h word
+    EXPECT_EQ(gBreaks, breakOn) << int(breakOn);
+    while (!Dos(0x0600, 0xFF).zero()) {
+    }
   }
 }
 

@@ -139,6 +139,8 @@ enum GateNumber : uint16_t {
 
   // ui/: the user-interface toolkit.
   kGateUiBase = 0x0700,
+  kGateUiBreakHandler = kGateUiBase + 0,        // INT 23h: the keyboard module's Ctrl-Break flag
+  kGateUiPrintScreenHandler = kGateUiBase + 1,  // INT 05h: the keyboard module's Print Screen flag
   kGateUiTestBase = 0x07F0,
   kGateUiEnd = 0x0800,
 

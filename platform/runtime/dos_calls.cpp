@@ -95,6 +95,12 @@ void DosPutChar(char c) {
   DosCall(r);
 }
 
+uint8_t DosReadRaw() {
+  Regs r = WithAx(0x0700);
+  DosCall(r);
+  return r.al();
+}
+
 uint8_t DosReadNoEcho() {
   Regs r = WithAx(0x0800);
   DosCall(r);
@@ -420,6 +426,14 @@ DosTime DosGetTime() {
   Regs r = WithAx(0x2C00);
   DosCall(r);
   return {r.ch(), r.cl(), r.dh(), r.dl()};
+}
+
+bool DosDesqviewPresent() {
+  Regs r = WithAx(0x2B01);
+  r.cx = 0x4445;
+  r.dx = 0x5351;
+  DosCall(r);
+  return r.al() != 0xFF;
 }
 
 uint16_t DosExtendedError() {

@@ -30,6 +30,8 @@ uint16_t DosCall(Regs& r);
 void DosPrint(FarPtr p);
 // 02h: one character to standard output.
 void DosPutChar(char c);
+// 07h: waits for a character and answers it without echo or Ctrl-C check.
+uint8_t DosReadRaw();
 // 08h: waits for a character and answers it without echo.
 uint8_t DosReadNoEcho();
 // 06h with DL FFh: the waiting character, false when none waits.
@@ -120,6 +122,8 @@ struct DosTime {
 };
 DosDate DosGetDate();
 DosTime DosGetTime();
+// 2B01h with CX 4445h and DX 5351h: the DESQview presence test (AL not FFh).
+bool DosDesqviewPresent();
 // 59h: the extended error (AX).
 uint16_t DosExtendedError();
 

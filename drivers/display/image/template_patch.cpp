@@ -47,6 +47,12 @@ bool PatchTemplate(std::span<uint8_t> file, const TemplatePatch& patch, std::str
     *error = "a template driver serves at most 600 rows";
     return false;
   }
+  // The pointer's sprite and saved-area stores follow the screen in the same
+  // 64 KB segment: 200 bytes, then 32.
+  if (uint32_t(patch.rows) * (patch.columns / 8) + 232 > 65536) {
+    *error = "the screen and the pointer's stores of a template driver fit one 64 KB segment";
+    return false;
+  }
   if (patch.name.size() > kTemplateNameChars) {
     *error = "a driver name has at most 60 characters";
     return false;

@@ -107,23 +107,27 @@ TEST(TemplatePatch, WritesTheParameterBlockNamePaletteAndRows) {
   EXPECT_EQ(Get16(f, RowTable(f) + 2 * 349), 349 * 90);
   EXPECT_EQ(Get16(f, RowTable(f) + 2 * 350), 350 * 80) << "rows beyond the count keep their values";
 
-  // The 16-bit arithmetic of the stores, as with 800 x 600 typed by hand.
-  p.columns = 1024;
+  // The largest screen whose stores still fit the segment: 600 x 108 + 232 bytes.
+  p.columns = 864;
   p.rows = 600;
-  ASSERT_TRUE(PatchTemplate(f, p, &error));
-  EXPECT_EQ(Get16(f, at + 0), uint16_t(600 * 128 + 200));
-  EXPECT_EQ(Get16(f, at + 2), uint16_t(600 * 128 + 232));
+  ASSERT_TRUE(PatchTemplate(f, p, &error)) << error;
+  EXPECT_EQ(Get16(f, at + 0), 600 * 108 + 200);
+  EXPECT_EQ(Get16(f, at + 2), 600 * 108 + 232);
 }
 
 TEST(TemplatePatch, RefusesWhatTheTemplateCannotHoldAndLeavesTheFileAlone) {
   const std::vector<uint8_t> original = Image("VIDSETUP.DRV");
+  // Rows beyond the row table, a name beyond its field, and screens whose
+  // stores would run past the 64 KB segment (the products 65 305 to 65 536
+  // included, which a Rows*Cols/8 test lets through).
   struct Case {
-    uint16_t rows;
+    uint16_t columns, rows;
     size_t nameLength;
-  } cases[] = {{601, 10}, {480, 61}};
+  } cases[] = {{640, 601, 10}, {640, 480, 61}, {1024, 600, 10}, {1096, 480, 10}, {872, 600, 10}};
   for (const Case& c : cases) {
     std::vector<uint8_t> f = original;
     TemplatePatch p;
+    p.columns = c.columns;
     p.rows = c.rows;
     p.name = std::string(c.nameLength, 'N');
     std::string error;

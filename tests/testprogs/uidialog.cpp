@@ -1,0 +1,195 @@
+// UIDIALOG.EXE: a dialog program of the end-to-end tests. It loads the
+// display driver named by DRELMDD as a dialog program without the shell
+// does, sets its screen up as the configurators do, and runs one dialog: OK,
+// Cancel, an upper-casing entry field and a check box. On OK it writes the
+// field and the box to RESULT.TXT and ends with 0, on Cancel with 1.
+// Switches: /P Print Screen disabled, /Y vertical motion reversed, /N no
+// resume point (else one that closes every scope and shows the dialog again),
+// /F 151 objects more in the dialog (one past the table's capacity).
+#include <cstring>
+#include <string>
+
+#include "lib/command_tail.h"
+#include "lib/dos_services.h"
+#include "lib/driver_interface.h"
+#include "lib/driver_loader.h"
+#include "lib/environment_settings.h"
+#include "lib/exits.h"
+#include "platform/machine/memory.h"
+#include "platform/machine/scratch.h"
+#include "platform/runtime/dos_calls.h"
+#include "platform/runtime/program.h"
+#include "ui/button.h"
+#include "ui/check_box.h"
+#include "ui/driver_slots.h"
+#include "ui/entry_field.h"
+#include "ui/input_handlers.h"
+#include "ui/labelled_value.h"
+#include "ui/keyboard.h"
+#include "ui/macros.h"
+#include "ui/object_manager.h"
+#include "ui/ui_colours.h"
+#include "ui/view_recalculation.h"
+
+namespace {
+
+using hub::pc::FarPtr;
+namespace lib = hub::lib;
+namespace ui = hub::ui;
+namespace slots = hub::ui::slots;
+
+// The data area: the library's and the toolkit's areas, then our own.
+constexpr uint16_t kOwnData = 512;
+constexpr uint16_t kOwnBytes = 4096;
+static_assert(ui::kInputHandlerAreaOffset + ui::kInputHandlerAreaSize <= kOwnData);
+constexpr uint16_t kDriverParagraphs = 0x800;
+constexpr uint16_t kDialogMagic = 0xA55B;
+
+struct Program {
+  FarPtr data;
+  uint16_t used = kOwnData;
+  int exitCode = 1;
+  FarPtr name, checked;
+};
+Program gProgram;
+
+FarPtr Bytes(uint16_t n) {
+  const FarPtr at = gProgram.data + gProgram.used;
+  gProgram.used = uint16_t(gProgram.used + n);
+  return at;
+}
+
+FarPtr Counted(std::string_view text, uint16_t capacity = 0) {
+  const FarPtr at = Bytes(uint16_t(std::max<size_t>(capacity, text.size()) + 1));
+  hub::pc::Poke8(at, uint8_t(text.size()));
+  hub::pc::CopyToReal(at + 1, text.data(), text.size());
+  return at;
+}
+
+void NoPrintScreen() {}
+void Redraw() { ui::RedrawAllObjects(false); }
+
+uint8_t LoadDriver() {
+  char path[65] = {};
+  if (!lib::ReadEnvironmentVariable("DRELMDD", path)) return 132;
+  uint16_t block = 0, largest = 0;
+  if (hub::pc::DosAllocate(kDriverParagraphs, &block, &largest)) return 8;
+  const FarPtr record = Bytes(16);
+  hub::pc::Poke16(record + 6, kDialogMagic);
+  hub::pc::Scratch name(sizeof path);
+  hub::pc::Scratch::PutString(name, path);
+  uint8_t error = 0;
+  lib::LoadDriverImage(name.ptr(), block, block, kDriverParagraphs, true, record, true, error);
+  if (error) return 132;
+  lib::SetDisplayVector(FarPtr(hub::pc::Peek16(record + 4), hub::pc::Peek16(record + 2)));
+  ui::ColourCount = uint8_t(hub::pc::Peek16(record + 8));  // 16, or 2 from HERCMONO
+  lib::SetDriverToDisplay();
+  const FarPtr vars = Bytes(4);
+  slots::Call(lib::DriverSlot::OpenGraphics, {vars.seg, vars.off, 1, vars.seg, uint16_t(vars.off + 2)});
+  return hub::pc::Peek8(vars + 2) ? 132 : 0;
+}
+
+// As the configurators' PrepareDialogScreen.
+void PrepareDialogScreen() {
+  int16_t w = 0, h = 0;
+  slots::GetScreenSize(w, h);
+  slots::ClearRectangle(0, 0, w, h);
+  slots::SetOrigin(0, 10);
+  slots::SetClipWindow(0, 0, w, int16_t(h - 10));
+  ui::PointerState.pointerScale = 1;
+  slots::SetScale(1);
+  ui::PointerState.pointerStep = 1;
+  ui::PointerState.worldWidth = 629;
+  ui::PointerState.worldHeight = 300;
+  ui::InputFlags.scrollAtLimits = ui::PointerState.worldWidth > w || ui::PointerState.worldHeight > h - 10;
+  ui::PointerState.left = 0;
+  ui::PointerState.top = 0;
+  ui::PointerState.right = int16_t(w - 10);
+  ui::PointerState.bottom = int16_t(h - 20);
+  ui::PointerState.screenWidth = w;
+  ui::PointerState.screenHeight = h;
+  ui::MacroBufferSize = 0;
+  ui::SetupKeyboard(lib::kNilPtr, "", "");
+}
+
+void WriteResult() {
+  std::string text = "name=";
+  for (uint8_t i = 1; i <= hub::pc::Peek8(gProgram.name); ++i) text += char(hub::pc::Peek8(gProgram.name + i));
+  text += "\r\nrecover=" + std::to_string(hub::pc::Peek8(gProgram.checked)) + "\r\n";
+  lib::FileRecord f;
+  lib::CreateFile(f, "RESULT.TXT");
+  const FarPtr buffer = Bytes(uint16_t(text.size()));
+  hub::pc::CopyToReal(buffer, text.data(), text.size());
+  lib::WriteFile(f, buffer, uint16_t(text.size()));
+  lib::CloseFile(f);
+}
+
+void RunDialog() {
+  while (ui::ScopeLevel > 0) ui::CloseDialogScope();
+  ui::OpenDialogScope(nullptr);
+  static FarPtr ok, cancel, allowed;
+  if (lib::IsNil(gProgram.name)) {
+    gProgram.name = Counted("", 12);
+    gProgram.checked = Bytes(1);
+    allowed = Bytes(32);
+    for (int c = 'A'; c <= 'z'; ++c) hub::pc::Poke8(allowed + c / 8, uint8_t(hub::pc::Peek8(allowed + c / 8) | 1 << (c & 7)));
+  }
+  static FarPtr okLabel = Counted("OK"), cancelLabel = Counted("Cancel"), caption = Counted("Name:"),
+                recover = Counted("Recover");
+  ok = ui::CreateButton(25, 30, okLabel);
+  cancel = ui::CreateButton(135, 30, cancelLabel);
+  ui::CreateEntryField(25, 80, caption, gProgram.name, allowed, 12, lib::kNilPtr, 0);
+  ui::CreateCheckBox(25, 110, recover, gProgram.checked, lib::kNilPtr, 0);
+  if (lib::SwitchFlag('F')) {
+    for (int i = 0; i < 151; ++i) ui::CreateLabelledValue(300, 200, lib::kNilPtr, lib::kNilPtr);
+  }
+  ui::RedrawAllObjects(true);
+  for (;;) {
+    const FarPtr chosen = ui::DialogKeyLoop();
+    if (chosen == ok) {
+      WriteResult();
+      gProgram.exitCode = 0;
+      break;
+    }
+    if (chosen == cancel) {
+      gProgram.exitCode = 1;
+      break;
+    }
+  }
+  ui::CloseDialogScope();
+}
+
+}  // namespace
+
+HUBPC_PROGRAM(kOwnData + kOwnBytes)
+
+int HubMain(int, char**) {
+  gProgram.data = hub::pc::ProgramData();
+  gProgram.name = lib::kNilPtr;
+  lib::InitExits();
+  lib::InitDriverInterface();
+  lib::InitCommandLine();
+  ui::InitUIColours();
+  if (const uint8_t error = LoadDriver()) return error;
+  lib::ApplProcVars.ApplFixupIO = ui::NoApplFixupIO;
+  lib::ApplProcVars.CheckCoordinateDisplay = ui::NoCoordinateDisplay;
+  lib::ApplProcVars.RecalculateScreen = ui::RecalculateView;
+  lib::ApplProcVars.ReDraw = Redraw;
+  lib::ApplProcVars.PrintScreen = NoPrintScreen;
+  ui::InitKeyboard();
+  ui::InitUIObjects();
+  ui::InitButtonClass();
+  ui::InitEntryFieldClass();
+  ui::InitCheckBoxClass();
+  ui::InitLabelledValueClass();
+  ui::InputFlags.printScreenDisabled = lib::SwitchFlag('P');
+  ui::InputFlags.verticalMotionReversed = lib::SwitchFlag('Y');
+  PrepareDialogScreen();
+  if (lib::SwitchFlag('N')) {
+    RunDialog();
+  } else {
+    lib::RunAtResumePoint(RunDialog);
+  }
+  slots::Call(lib::DriverSlot::CloseGraphics);
+  return gProgram.exitCode;
+}
