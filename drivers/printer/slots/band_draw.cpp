@@ -139,7 +139,11 @@ void DiagonalFill(Formatter& f, int x1, int y1, int x2, int y2, int k, bool fall
 }
 
 void Line(Formatter& f, int x1, int y1, int x2, int y2, bool dashed) {
+  const FormatterState& s = f.state();
   SetPosition(f.state(), x2, y2);
+  // A line whose box misses the band window plots nothing.
+  if (std::max(x1, x2) < s.x1 || std::min(x1, x2) > s.x2 || std::max(y1, y2) < s.y1 || std::min(y1, y2) > s.y2)
+    return;
   unsigned index = 0;
   auto plot = [&](int x, int y) {
     if (!dashed || kDashPattern[index & 3]) Plot(f, x, y);

@@ -97,7 +97,16 @@ void WideLine(Formatter& f, int x1, int y1, int x2, int y2, int width, int style
 void FillRectangle(Formatter& f, int x1, int y1, int x2, int y2) {
   const FormatterState& s = f.state();
   if (y1 > y2) return;
-  for (int y = y1; y <= y2; ++y) {
+  // Rows and columns outside the band window plot nothing, so the loops keep
+  // to it: the same bits, in bounded time for any 16-bit corners.
+  const int top = std::max(y1, int(s.y1)), bottom = std::min(y2, int(s.y2));
+  if (s.orientation != 0 || !(std::min(x1, x2) >= s.x1 && std::max(x1, x2) <= s.x2)) {
+    const int left = std::max(std::min(x1, x2), int(s.x1)), right = std::min(std::max(x1, x2), int(s.x2));
+    if (left > right) return;
+    for (int y = top; y <= bottom; ++y) band::Line(f, left, y, right, y);
+    return;
+  }
+  for (int y = top; y <= bottom; ++y) {
     uint32_t c1, c2, row, row2;
     if (s.orientation == 0 && BandPoint(s, x1, y, &c1, &row) && BandPoint(s, x2, y, &c2, &row2)) {
       // Both ends inside: the bits between the two end pixels as plotted,

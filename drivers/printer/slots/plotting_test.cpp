@@ -118,6 +118,15 @@ TEST(PlottingText, StrokeTextScaledBySizeAndTextFactor) {
   EXPECT_EQ(rig.Set(32), expected);
 }
 
+TEST(PlottingFill, CornersOverTheWholeRangeFillTheBandAtOnce) {
+  for (uint8_t orientation : {0, 1}) {
+    Plot rig;
+    rig.Band(orientation, 32, 0, 0, orientation ? 31 : 255, orientation ? 255 : 31);
+    rig.Call4(44, -32768, -32768, 32767, 32767);
+    EXPECT_EQ(rig.Set(32).size(), 256u * 32u);
+  }
+}
+
 TEST(PlottingFill, ARowWithItsEndsReversedIsFilledFromTheSmallerX) {
   Plot rig;
   rig.Call4(44, 10, 2, 3, 2);
