@@ -252,7 +252,7 @@ TEST(VidsetupE2E, MenuPagesMoveWithMoreUpAndDown) {
   // Entry n's description is n characters long, so a row's lit cells after
   // the number tell which entry it shows.
   std::string table;
-  for (int n = 1; n <= 25; ++n) table += "'" + std::string(size_t(n), 'X') + "',640,480,12H,0,\r\n";
+  for (int n = 1; n <= 25; ++n) table.append("'").append(size_t(n), 'X').append("',640,480,12H,0,\r\n");
   Tree t;
   Install(t);
   t.Write("VIDSETUP.DAT", table);

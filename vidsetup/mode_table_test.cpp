@@ -81,7 +81,7 @@ TEST(ModeTable, EntriesAreTheLinesThatAreNoCommentAndNotTooShort) {
   EXPECT_EQ(entries[1], "B,2");
   EXPECT_EQ(entries[2], "'C'");
   std::string many;
-  for (int i = 0; i < 120; ++i) many += "E" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 120; ++i) many.append("E").append(std::to_string(i)).append("\r\n");
   EXPECT_EQ(TableEntries(many).size(), kMaxTableEntries);
   EXPECT_TRUE(TableEntries("").empty());
 }
