@@ -1,8 +1,12 @@
 // UIDIALOG.EXE: a dialog program of the end-to-end tests. It loads the
 // display driver named by DRELMDD as a dialog program without the shell
 // does, sets its screen up as the configurators do, and runs one dialog: OK,
-// Cancel, an upper-casing entry field and a check box. On OK it writes the
-// field and the box to RESULT.TXT and ends with 0, on Cancel with 1.
+// Cancel, an upper-casing entry field, a mixed-case digits-only field enabled
+// by a check box, an option group of five items two per column (the third an
+// empty slot, the fourth enabling the insertion list), a colour row, a list
+// of ten items showing one row highlighted, a list with an insertion bar and
+// a labelled value showing the first list's choice. On OK it writes every
+// value to RESULT.TXT and ends with 0, on Cancel with 1.
 // Switches: /P Print Screen disabled, /Y vertical motion reversed, /N no
 // resume point (else one that closes every scope and shows the dialog again),
 // /F 151 objects more in the dialog (one past the table's capacity).
@@ -21,6 +25,7 @@
 #include "platform/runtime/program.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
+#include "ui/colour_row.h"
 #include "ui/driver_slots.h"
 #include "ui/entry_field.h"
 #include "ui/input_handlers.h"
@@ -28,6 +33,8 @@
 #include "ui/keyboard.h"
 #include "ui/macros.h"
 #include "ui/object_manager.h"
+#include "ui/option_group.h"
+#include "ui/scrolling_list.h"
 #include "ui/ui_colours.h"
 #include "ui/view_recalculation.h"
 
@@ -49,7 +56,9 @@ struct Program {
   FarPtr data;
   uint16_t used = kOwnData;
   int exitCode = 1;
-  FarPtr name, checked;
+  FarPtr name, checked, code, mode, colour;
+  FarPtr listCount, listChoice, insertCount, insertAt, chosen;
+  FarPtr listItems, insertItems, options, codeDependents, sortDependents;
 };
 Program gProgram;
 
@@ -112,10 +121,43 @@ void PrepareDialogScreen() {
   ui::SetupKeyboard(lib::kNilPtr, "", "");
 }
 
+constexpr uint16_t kListItems = 10;
+constexpr uint16_t kInsertItems = 4;
+constexpr const char* kListTexts[kListItems] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO",
+                                                "FOXTROT", "GOLF", "HOTEL", "INDIA", "JULIET"};
+constexpr const char* kInsertTexts[kInsertItems] = {"ONE", "TWO", "THREE", "FOUR"};
+
+std::string CountedText(FarPtr at) {
+  std::string text;
+  for (uint8_t i = 1; i <= hub::pc::Peek8(at); ++i) text += char(hub::pc::Peek8(at + i));
+  return text;
+}
+
+void AddLine(std::string& text, const char* key, const std::string& value) {
+  text.append(key);
+  text.append("=");
+  text.append(value);
+  text.append("\r\n");
+}
+
+// The labelled value shows the highlighted item's text, "-" for none.
+void ShowListChoice() {
+  const uint16_t k = hub::pc::Peek16(gProgram.listChoice);
+  const std::string text = k >= 1 && k <= kListItems ? kListTexts[k - 1] : "-";
+  hub::pc::Poke8(gProgram.chosen, uint8_t(text.size()));
+  hub::pc::CopyToReal(gProgram.chosen + 1, text.data(), text.size());
+}
+
 void WriteResult() {
-  std::string text = "name=";
-  for (uint8_t i = 1; i <= hub::pc::Peek8(gProgram.name); ++i) text += char(hub::pc::Peek8(gProgram.name + i));
-  text += "\r\nrecover=" + std::to_string(hub::pc::Peek8(gProgram.checked)) + "\r\n";
+  std::string text;
+  AddLine(text, "name", CountedText(gProgram.name));
+  AddLine(text, "recover", std::to_string(hub::pc::Peek8(gProgram.checked)));
+  AddLine(text, "code", CountedText(gProgram.code));
+  AddLine(text, "mode", std::to_string(hub::pc::Peek8(gProgram.mode)));
+  AddLine(text, "colour", std::to_string(hub::pc::Peek8(gProgram.colour)));
+  AddLine(text, "list", std::to_string(hub::pc::Peek16(gProgram.listChoice)));
+  AddLine(text, "insert", std::to_string(hub::pc::Peek16(gProgram.insertAt)));
+  AddLine(text, "chosen", CountedText(gProgram.chosen));
   lib::FileRecord f;
   lib::CreateFile(f, "RESULT.TXT");
   const FarPtr buffer = Bytes(uint16_t(text.size()));
@@ -124,22 +166,86 @@ void WriteResult() {
   lib::CloseFile(f);
 }
 
+FarPtr CharacterSet(int first, int last) {
+  const FarPtr set = Bytes(32);
+  for (int c = first; c <= last; ++c) hub::pc::Poke8(set + c / 8, uint8_t(hub::pc::Peek8(set + c / 8) | 1 << (c & 7)));
+  return set;
+}
+
+FarPtr TextArray(const char* const* texts, uint16_t n) {
+  const FarPtr array = Bytes(uint16_t(4 * n));
+  for (uint16_t k = 0; k < n; ++k) hub::pc::PokeFar(array + 4 * k, Counted(texts[k]));
+  return array;
+}
+
+FarPtr Word(uint16_t value) {
+  const FarPtr at = Bytes(2);
+  hub::pc::Poke16(at, value);
+  return at;
+}
+
+// The values start as: nothing typed, the box clear, mode 4 (Sort), colour
+// 4, no list item, the bar above the first.
+void AllocateValues() {
+  gProgram.name = Counted("", 12);
+  gProgram.checked = Bytes(1);
+  gProgram.code = Counted("", 6);
+  gProgram.mode = Bytes(1);
+  hub::pc::Poke8(gProgram.mode, 4);
+  gProgram.colour = Bytes(1);
+  hub::pc::Poke8(gProgram.colour, 4);
+  gProgram.listCount = Word(kListItems);
+  gProgram.listChoice = Word(0);
+  gProgram.insertCount = Word(kInsertItems);
+  gProgram.insertAt = Word(1);
+  gProgram.chosen = Counted("-", 8);
+  gProgram.listItems = TextArray(kListTexts, kListItems);
+  gProgram.insertItems = TextArray(kInsertTexts, kInsertItems);
+  gProgram.codeDependents = Bytes(ui::DependentRecord::kSize);
+  gProgram.sortDependents = Bytes(ui::DependentRecord::kSize);
+  static constexpr const char* kModes[5] = {"Fast", "Slow", nullptr, "Sort", "Auto"};
+  gProgram.options = Bytes(5 * ui::OptionItem::kSize);
+  for (uint16_t k = 0; k < 5; ++k) {
+    const FarPtr item = gProgram.options + k * ui::OptionItem::kSize;
+    hub::pc::PokeFar(item + ui::OptionItem::text, kModes[k] ? Counted(kModes[k]) : lib::kNilPtr);
+    hub::pc::PokeFar(item + ui::OptionItem::dependents, k == 3 ? gProgram.sortDependents : lib::kNilPtr);
+    hub::pc::Poke16(item + ui::OptionItem::dependentCount, k == 3 ? 1 : 0);
+  }
+}
+
 void RunDialog() {
   while (ui::ScopeLevel > 0) ui::CloseDialogScope();
   ui::OpenDialogScope(nullptr);
-  static FarPtr ok, cancel, allowed;
+  static FarPtr ok, cancel, allowed, digits;
   if (lib::IsNil(gProgram.name)) {
-    gProgram.name = Counted("", 12);
-    gProgram.checked = Bytes(1);
-    allowed = Bytes(32);
-    for (int c = 'A'; c <= 'z'; ++c) hub::pc::Poke8(allowed + c / 8, uint8_t(hub::pc::Peek8(allowed + c / 8) | 1 << (c & 7)));
+    allowed = CharacterSet('A', 'z');
+    digits = CharacterSet('0', '9');
+    AllocateValues();
   }
   static FarPtr okLabel = Counted("OK"), cancelLabel = Counted("Cancel"), caption = Counted("Name:"),
-                recover = Counted("Recover");
+                recover = Counted("Recover"), codeCaption = Counted("Code:"), modeCaption = Counted("Mode:"),
+                colourCaption = Counted("Colour:"), listCaption = Counted("Files"), insertCaption = Counted("Order"),
+                chosenCaption = Counted("Chosen:");
   ok = ui::CreateButton(25, 30, okLabel);
   cancel = ui::CreateButton(135, 30, cancelLabel);
   ui::CreateEntryField(25, 80, caption, gProgram.name, allowed, 12, lib::kNilPtr, 0);
-  ui::CreateCheckBox(25, 110, recover, gProgram.checked, lib::kNilPtr, 0);
+  const FarPtr code =
+      ui::CreateEntryFieldMixedCase(200, 80, codeCaption, gProgram.code, digits, 6, lib::kNilPtr, 0);
+  hub::pc::PokeFar(gProgram.codeDependents + ui::DependentRecord::object, code);
+  hub::pc::Poke8(gProgram.codeDependents + ui::DependentRecord::state, 1);
+  ui::CreateCheckBox(25, 110, recover, gProgram.checked, gProgram.codeDependents, 1);
+  ui::CreateOptionGroup(25, 140, modeCaption, 2, 90, gProgram.mode, gProgram.options, 5);
+  ui::CreateColourRow(25, 190, colourCaption, gProgram.colour);
+  const FarPtr list = ui::CreateList(350, 100, listCaption, lib::kNilPtr, 8, 3, gProgram.listChoice,
+                                     gProgram.listItems, kListItems - 1, gProgram.listCount, lib::kNilPtr, 0);
+  const FarPtr insert = ui::CreateList(470, 100, insertCaption, lib::kNilPtr, 8, 3, gProgram.insertAt,
+                                       gProgram.insertItems, kInsertItems - 1, gProgram.insertCount, lib::kNilPtr, 0);
+  ui::SetListSelectMode(insert, ui::kListInsertionBar);
+  hub::pc::PokeFar(gProgram.sortDependents + ui::DependentRecord::object, insert);
+  const FarPtr chosenLabel = ui::CreateLabelledValue(350, 220, chosenCaption, gProgram.chosen);
+  // The dependents start as their owners' values say.
+  ui::SetUIObjectEnabled(code, hub::pc::Peek8(gProgram.checked) == 1);
+  ui::SetUIObjectEnabled(insert, hub::pc::Peek8(gProgram.mode) == 4);
   if (lib::SwitchFlag('F')) {
     for (int i = 0; i < 151; ++i) ui::CreateLabelledValue(300, 200, lib::kNilPtr, lib::kNilPtr);
   }
@@ -154,6 +260,12 @@ void RunDialog() {
     if (chosen == cancel) {
       gProgram.exitCode = 1;
       break;
+    }
+    if (chosen == list) {
+      ShowListChoice();
+      ui::PointerOff();
+      ui::DrawLabelledValue(chosenLabel, true);
+      ui::PointerOn();
     }
   }
   ui::CloseDialogScope();
@@ -182,6 +294,9 @@ int HubMain(int, char**) {
   ui::InitEntryFieldClass();
   ui::InitCheckBoxClass();
   ui::InitLabelledValueClass();
+  ui::InitOptionGroupClass();
+  ui::InitColourRowClass();
+  ui::InitListClass();
   ui::InputFlags.printScreenDisabled = lib::SwitchFlag('P');
   ui::InputFlags.verticalMotionReversed = lib::SwitchFlag('Y');
   PrepareDialogScreen();
