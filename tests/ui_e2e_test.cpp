@@ -1,8 +1,8 @@
-// The toolkit in a dialog program under the runner: keys, results and exit
-// codes, Ctrl-Break with and without a resume point.
+// The toolkit in a dialog program under the runner: keys and the mouse over
+// every kind, results, exit codes and the screen, Ctrl-Break with and
+// without a resume point.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,21 +19,51 @@ std::string DriverFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// A raw snapshot: colour numbers, one byte a pixel, the prompt line's ten
+// rows first (world y is screen y - 10).
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  uint8_t At(int x, int worldY) const { return pixels.at(size_t(worldY + 10) * size_t(width) + size_t(x)); }
+  // How many pixels of the world rectangle are not background.
+  int Lit(int x1, int y1, int x2, int y2) const {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += At(x, y) != 0;
+    return n;
+  }
+  // How many pixels of the world rectangle have the colour.
+  int Count(uint8_t colour, int x1, int y1, int x2, int y2) const {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += At(x, y) == colour;
+    return n;
+  }
+};
+
 struct DialogRun {
   RunResult result;
   std::string file;  // RESULT.TXT, "" when not written
   std::string log;
+  std::vector<Frame> shots;  // one for each SNAPSHOT of the script, in order
 };
 
+// Each SNAPSHOT of the script becomes a raw snapshot of its own.
 DialogRun RunDialog(const std::string& script, const std::string& tail, bool mouse = true,
-                    std::vector<uint8_t>* promptLine = nullptr, const std::string& adapter = "vga",
-                    const std::string& driver = "VIDSETUP.DRV") {
+                    const std::string& adapter = "vga", const std::string& driver = "VIDSETUP.DRV") {
   Tree t;
   t.InstallProgram(UIDIALOG_BINARY, "UIDIALOG.EXE");
   t.Write("DRV/" + driver, DriverFile(driver));
-  const std::string shot = t.Path("shot.raw");
   std::string text = script;
-  for (size_t at; (at = text.find("SNAPSHOT")) != std::string::npos;) text.replace(at, 8, "snapshot " + shot);
+  std::vector<std::string> shots;
+  for (size_t at; (at = text.find("SNAPSHOT")) != std::string::npos;) {
+    std::string name = "shot";
+    name.append(std::to_string(shots.size())).append(".raw");
+    shots.push_back(t.Path(name));
+    std::string step = "snapshot ";
+    step.append(shots.back());
+    text.replace(at, 8, step);
+  }
   t.Write("script.txt", text);
   DialogRun run;
   std::vector<std::string> args = {"--headless", "--adapter", adapter, "--mount", "C:=" + t.c(), "--console-log",
@@ -43,17 +73,62 @@ DialogRun RunDialog(const std::string& script, const std::string& tail, bool mou
   args.push_back("C:\\UIDIALOG.EXE");
   args.push_back(tail);
   run.result = RunHubpc(args);
-  if (promptLine) {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
+  for (const std::string& shot : shots) {
+    Frame f;
     std::string err;
-    EXPECT_TRUE(pc::runner::ReadRaw(shot, &w, &h, &px, &err)) << err;
-    if (px.size() >= size_t(w) * 10) promptLine->assign(px.begin(), px.begin() + w * 10);
+    EXPECT_TRUE(pc::runner::ReadRaw(shot, &f.width, &f.height, &f.pixels, &err)) << err;
+    run.shots.push_back(std::move(f));
   }
   if (t.Exists("RESULT.TXT")) run.file = t.Read("RESULT.TXT");
   run.log = t.Log();
   return run;
 }
+
+// The results file of a run that changed only the fields named.
+std::string Results(const std::vector<std::pair<std::string, std::string>>& changed) {
+  std::vector<std::pair<std::string, std::string>> values = {{"name", ""}, {"recover", "0"}, {"code", ""},
+                                                             {"mode", "4"}, {"colour", "4"},  {"list", "0"},
+                                                             {"insert", "1"}, {"chosen", "-"}};
+  for (const auto& [key, value] : changed)
+    for (auto& v : values)
+      if (v.first == key) v.second = value;
+  std::string text;
+  for (const auto& v : values) text.append(v.first).append("=").append(v.second).append("\r\n");
+  return text;
+}
+
+// Mouse steps to world points: the pointer starts at (10, 20) and moves a
+// pixel per mickey.
+class Mouse {
+ public:
+  std::string MoveTo(int x, int y) {
+    std::string step = "mouse move ";
+    step.append(std::to_string(x - x_)).append(" ").append(std::to_string(y - y_)).append("\nwait ticks 20\n");
+    x_ = x;
+    y_ = y;
+    return step;
+  }
+  std::string Click(int x, int y, const char* button = "left") {
+    std::string step = MoveTo(x, y);
+    step.append("mouse click ").append(button).append("\nwait\n");
+    return step;
+  }
+
+ private:
+  int x_ = 10, y_ = 20;
+};
+
+// The dialog's tab order: OK, Cancel, Name, Code (enabled by Recover),
+// Recover, Mode, Colour, Files, Order (enabled by Mode's Sort), and the
+// labelled value Chosen, which never takes the focus.
+const char kKeyboardRun[] =
+    "wait\nkey Home Tab Tab Enter\ntext \"abc\"\nkey Enter\n"  // Name
+    "key Tab Enter\n"                                              // Code is skipped; Recover ticked
+    "key Shift-Tab Enter\ntext \"12ab34\"\nkey Enter\n"            // Code, enabled now, takes digits only
+    "key Tab Tab Space Space Space Enter\n"                        // Mode: Slow, the empty slot skipped, Auto
+    "key Tab Space Space Enter\n"                                  // Colour: cells 1 and 2, colour 2
+    "key Tab Space Space Enter\n"                                  // Files: page down
+    "wait\nSNAPSHOT\nkey Tab Enter\n";                                  // Order disabled, Chosen skipped: OK
 
 TEST(UiE2E, DialogRunsEndWithTheirResultsAndCodes) {
   struct Case {
@@ -63,19 +138,20 @@ TEST(UiE2E, DialogRunsEndWithTheirResultsAndCodes) {
     int status;
     std::string file;
   } cases[] = {
-      {"keys fill the field and tick the box, OK",
-       "wait\nkey End\nkey Enter\nkey Shift-Tab\nkey Enter\ntext \"abc\"\nkey Enter\nkey Home\nkey Enter\n", "", 0,
-       "name=ABC\r\nrecover=1\r\n"},
+      {"the keyboard over every kind, OK", kKeyboardRun, "", 0,
+       Results({{"name", "ABC"}, {"recover", "1"}, {"code", "1234"}, {"mode", "5"}, {"colour", "2"}})},
+      {"Backtab at the scope's first stays there", "wait\nkey Home Shift-Tab Enter\n", "", 0, Results({})},
+      {"End, then Tab past the labelled value to OK", "wait\nkey End Tab Enter\n", "", 0, Results({})},
       {"Cancel", "wait\nkey Home\nkey Tab\nkey Enter\n", "", 1, ""},
       {"Ctrl-Break without a resume point ends with 255", "wait\nkey Ctrl-Break\nwait\n", "/N", 255, ""},
       {"Ctrl-End without a resume point ends with 255", "wait\nkey Ctrl-End\nwait\n", "/N", 255, ""},
       {"Ctrl-Break while the dialog waits: back to the resume point, then OK",
-       "wait\nkey Ctrl-Break\nwait\nkey Home\nkey Enter\n", "", 0, "name=\r\nrecover=0\r\n"},
-      // The pointer starts at (10, 20) and moves a pixel per mickey; OK spans (25, 30)-(122, 58).
+       "wait\nkey Ctrl-Break\nwait\nkey Home\nkey Enter\n", "", 0, Results({})},
+      // OK spans (25, 30)-(122, 58).
       {"the mouse moves down onto OK", "wait\nmouse move 40 20\nwait ticks 5\nmouse click left\n", "", 0,
-       "name=\r\nrecover=0\r\n"},
+       Results({})},
       {"with /Y a motion up moves it down", "wait\nmouse move 40 -20\nwait ticks 5\nmouse click left\n", "/Y", 0,
-       "name=\r\nrecover=0\r\n"},
+       Results({})},
       {"the right button is ESC, the middle button nothing", "wait\nmouse click right\nmouse click middle\n"
        "wait\nkey Home\nkey Tab\nkey Enter\n", "", 1, ""},
   };
@@ -86,22 +162,86 @@ TEST(UiE2E, DialogRunsEndWithTheirResultsAndCodes) {
   }
 }
 
+// Points of the dialog's world: each option item's ring is 15 pixels from
+// its corner, each colour cell 16 pixels on from the row's at x 85, y 190.
+struct Point {
+  int x, y;
+};
+constexpr Point kFast{76, 147}, kSlow{76, 165}, kEmptySlot{166, 147}, kSort{166, 165}, kAuto{256, 147};
+Point ColourCell(int k) { return {92 + 16 * k, 197}; }
+constexpr Point kCheckBox{32, 117}, kOk{50, 40}, kAside{300, 270};
+constexpr Point kFilesPageUp{434, 136}, kFilesPageDown{434, 168};
+// The insides of the lists' frames and the labelled value's text.
+constexpr int kFilesX1 = 352, kFilesX2 = 420, kOrderX1 = 472, kOrderX2 = 540, kRowsY1 = 113, kRowsY2 = 190;
+
+TEST(UiE2E, TheKeyboardRunShowsItsChoices) {
+  const DialogRun run = RunDialog(kKeyboardRun, "");
+  ASSERT_EQ(run.shots.size(), 1u);
+  const Frame& f = run.shots[0];
+  EXPECT_NE(f.At(kAuto.x, kAuto.y), 0);  // the dot moved to Auto
+  EXPECT_EQ(f.At(kSort.x, kSort.y), 0);
+  EXPECT_EQ(f.At(ColourCell(2).x, ColourCell(2).y), 2);  // colour 2's disc
+  EXPECT_EQ(f.At(ColourCell(4).x, ColourCell(4).y), 0);
+  EXPECT_EQ(f.Lit(kOrderX1, kRowsY1, kOrderX2, kRowsY2), 0);  // Order disabled: no rows
+}
+
+TEST(UiE2E, TheMouseClicksEveryKind) {
+  Mouse m;
+  std::string script = "wait\n";
+  script.append(m.Click(kCheckBox.x, kCheckBox.y)).append(m.MoveTo(kAside.x, kAside.y)).append("SNAPSHOT\n");
+  script.append(m.Click(kCheckBox.x, kCheckBox.y)).append(m.MoveTo(kAside.x, kAside.y)).append("SNAPSHOT\n");
+  script.append(m.Click(kCheckBox.x, kCheckBox.y));
+  script.append(m.Click(kFast.x, kFast.y)).append(m.Click(kEmptySlot.x, kEmptySlot.y));
+  script.append(m.MoveTo(kAside.x, kAside.y)).append("SNAPSHOT\n");  // Fast, Order disabled
+  script.append(m.Click(kAuto.x, kAuto.y)).append(m.Click(kSlow.x, kSlow.y)).append(m.Click(kSort.x, kSort.y));
+  script.append(m.Click(ColourCell(9).x, ColourCell(9).y)).append(m.Click(ColourCell(9).x + 8, ColourCell(9).y));
+  script.append(m.Click(kFilesPageDown.x, kFilesPageDown.y)).append(m.Click(kFilesPageDown.x, kFilesPageDown.y));
+  script.append(m.MoveTo(kAside.x, kAside.y)).append("SNAPSHOT\n");  // items 4 to 10
+  script.append(m.Click(kFilesPageUp.x, kFilesPageUp.y)).append(m.MoveTo(kAside.x, kAside.y)).append("SNAPSHOT\n");
+  script.append(m.Click(kFilesPageDown.x, kFilesPageDown.y)).append(m.Click(380, 130));  // row 2: item 5
+  script.append(m.Click(500, 136));  // the third band: above item 3
+  script.append(m.MoveTo(kAside.x, kAside.y)).append("SNAPSHOT\n");
+  script.append("mouse press left\nmouse press right\nwait\nmouse release left\nmouse release right\nwait\n");
+  script.append("mouse click middle\nwait\n").append(m.Click(kOk.x, kOk.y));
+  const DialogRun run = RunDialog(script, "");
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(run.file, Results({{"recover", "1"}, {"colour", "9"}, {"list", "5"}, {"insert", "3"},
+                               {"chosen", "ECHO"}}));
+  ASSERT_EQ(run.shots.size(), 6u);
+  const Frame &on = run.shots[0], &off = run.shots[1], &fast = run.shots[2], &paged = run.shots[3],
+              &back = run.shots[4], &last = run.shots[5];
+  EXPECT_NE(on.At(kCheckBox.x, kCheckBox.y), off.At(kCheckBox.x, kCheckBox.y));  // the tick
+  // Code follows the box: its caption in the text colour only while ticked.
+  EXPECT_GT(on.Count(15, 200, 80, 240, 94), 0);
+  EXPECT_EQ(off.Count(15, 200, 80, 240, 94), 0);
+  EXPECT_NE(fast.At(kFast.x, kFast.y), 0);
+  EXPECT_EQ(fast.At(kEmptySlot.x, kEmptySlot.y), 0);
+  EXPECT_EQ(fast.At(kSort.x, kSort.y), 0);
+  EXPECT_EQ(fast.Lit(kOrderX1, kRowsY1, kOrderX2, kRowsY2), 0);
+  EXPECT_GT(on.Lit(kOrderX1, kRowsY1, kOrderX2, kRowsY2), 0);
+  // Paging: down twice shows items 4 to 10, up goes back to 1 to 7.
+  EXPECT_NE(paged.Lit(kFilesX1, kRowsY1, kFilesX2, kRowsY2), on.Lit(kFilesX1, kRowsY1, kFilesX2, kRowsY2));
+  EXPECT_EQ(back.Lit(kFilesX1, kRowsY1, kFilesX2, kRowsY2), on.Lit(kFilesX1, kRowsY1, kFilesX2, kRowsY2));
+  EXPECT_EQ(last.At(ColourCell(9).x, ColourCell(9).y), 9);
+  EXPECT_EQ(last.At(ColourCell(4).x, ColourCell(4).y), 0);
+  EXPECT_NE(last.At(kSort.x, kSort.y), 0);
+  EXPECT_GT(last.Lit(406, 220, 460, 232), on.Lit(406, 220, 460, 232));  // "ECHO" where "-" was
+}
+
 TEST(UiE2E, CtrlBreakShowsItsMessageWithoutAFurtherKey) {
-  std::vector<uint8_t> quiet, broken;
-  RunDialog("wait\nSNAPSHOT\nkey Home\nkey Enter\n", "", true, &quiet);
-  RunDialog("wait\nkey Ctrl-Break\nwait\nSNAPSHOT\nkey Home\nkey Enter\n", "", true, &broken);
-  ASSERT_FALSE(quiet.empty());
-  ASSERT_EQ(quiet.size(), broken.size());
-  EXPECT_EQ(std::count(quiet.begin(), quiet.end(), 0), long(quiet.size()));  // a clear prompt line
-  EXPECT_LT(std::count(broken.begin(), broken.end(), 0), long(broken.size()));  // "<<<Control Break>>>"
+  const DialogRun quiet = RunDialog("wait\nSNAPSHOT\nkey Home\nkey Enter\n", "");
+  const DialogRun broken = RunDialog("wait\nkey Ctrl-Break\nwait\nSNAPSHOT\nkey Home\nkey Enter\n", "");
+  ASSERT_EQ(quiet.shots.size(), 1u);
+  ASSERT_EQ(broken.shots.size(), 1u);
+  const int w = quiet.shots[0].width;
+  EXPECT_EQ(quiet.shots[0].Lit(0, -10, w - 1, -1), 0);  // a clear prompt line
+  EXPECT_GT(broken.shots[0].Lit(0, -10, w - 1, -1), 0);  // "<<<Control Break>>>"
 }
 
 TEST(UiE2E, WithoutAMouseTheKeyboardRunCompletes) {
-  const DialogRun run = RunDialog(
-      "wait\nkey End\nkey Enter\nkey Shift-Tab\nkey Enter\ntext \"xy\"\nkey Enter\nkey Home\nkey Enter\n", "",
-      false);
+  const DialogRun run = RunDialog(kKeyboardRun, "", false);
   EXPECT_EQ(run.result.status, 0) << run.result.err;
-  EXPECT_EQ(run.file, "name=XY\r\nrecover=1\r\n");
+  EXPECT_EQ(run.file, Results({{"name", "ABC"}, {"recover", "1"}, {"code", "1234"}, {"mode", "5"}, {"colour", "2"}}));
 }
 
 TEST(UiE2E, TheKeyboardRunOnEachAdapter) {
@@ -110,11 +250,11 @@ TEST(UiE2E, TheKeyboardRunOnEachAdapter) {
     const char* driver;
   } cases[] = {{"ega", "EGAHIRES.DRV"}, {"hercules", "HERCMONO.DRV"}, {"wd90c00", "WDHIRES.DRV"}};
   for (const Case& c : cases) {
-    const DialogRun run = RunDialog(
-        "wait\nkey End\nkey Enter\nkey Shift-Tab\nkey Enter\ntext \"hub\"\nkey Enter\nkey Home\nkey Enter\n", "",
-        true, nullptr, c.adapter, c.driver);
+    const DialogRun run = RunDialog(kKeyboardRun, "", true, c.adapter, c.driver);
     EXPECT_EQ(run.result.status, 0) << c.driver << ": " << run.result.err;
-    EXPECT_EQ(run.file, "name=HUB\r\nrecover=1\r\n") << c.driver;
+    EXPECT_EQ(run.file, Results({{"name", "ABC"}, {"recover", "1"}, {"code", "1234"}, {"mode", "5"},
+                                 {"colour", "2"}}))
+        << c.driver;
   }
 }
 
