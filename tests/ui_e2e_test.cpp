@@ -41,6 +41,25 @@ struct Frame {
   }
 };
 
+// Whether two frames are equal apart from the pointer, at most 13 by 21
+// pixels below and right of its tip, in one or two places, from the screen
+// row `fromY` down.
+bool SameApartFromPointer(const Frame& a, const Frame& b, int fromY = 0) {
+  if (a.width != b.width || a.height != b.height) return false;
+  std::vector<std::pair<int, int>> tips;
+  for (int y = fromY; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const size_t i = size_t(y) * size_t(a.width) + size_t(x);
+      if (a.pixels[i] == b.pixels[i]) continue;
+      bool covered = false;
+      for (const auto& [tx, ty] : tips) covered |= x >= tx - 12 && x <= tx + 12 && y >= ty && y <= ty + 20;
+      if (covered) continue;
+      if (tips.size() == 2) return false;
+      tips.emplace_back(x, y);
+    }
+  return true;
+}
+
 struct DialogRun {
   RunResult result;
   std::string file;  // RESULT.TXT, "" when not written
@@ -50,8 +69,10 @@ struct DialogRun {
 
 // Each SNAPSHOT of the script becomes a raw snapshot of its own.
 DialogRun RunDialog(const std::string& script, const std::string& tail, bool mouse = true,
-                    const std::string& adapter = "vga", const std::string& driver = "VIDSETUP.DRV") {
+                    const std::string& adapter = "vga", const std::string& driver = "VIDSETUP.DRV",
+                    const std::string& notes = "") {
   Tree t;
+  if (!notes.empty()) t.Write("NOTES.TXT", notes);
   t.InstallProgram(UIDIALOG_BINARY, "UIDIALOG.EXE");
   t.Write("DRV/" + driver, DriverFile(driver));
   std::string text = script;
@@ -88,7 +109,8 @@ DialogRun RunDialog(const std::string& script, const std::string& tail, bool mou
 std::string Results(const std::vector<std::pair<std::string, std::string>>& changed) {
   std::vector<std::pair<std::string, std::string>> values = {{"name", ""}, {"recover", "0"}, {"code", ""},
                                                              {"mode", "4"}, {"colour", "4"},  {"list", "0"},
-                                                             {"insert", "1"}, {"chosen", "-"}};
+                                                             {"insert", "1"}, {"chosen", "-"}, {"alert", "-"},
+                                                             {"choice", "-"}, {"pick", "-"}, {"input", "-"}};
   for (const auto& [key, value] : changed)
     for (auto& v : values)
       if (v.first == key) v.second = value;
@@ -119,8 +141,9 @@ class Mouse {
 };
 
 // The dialog's tab order: OK, Cancel, Name, Code (enabled by Recover),
-// Recover, Mode, Colour, Files, Order (enabled by Mode's Sort), and the
-// labelled value Chosen, which never takes the focus.
+// Recover, Mode, Colour, Files, Order (enabled by Mode's Sort), the buttons
+// Alert, Choose, Help, Pick and Input, and the labelled value Chosen, which
+// never takes the focus.
 const char kKeyboardRun[] =
     "wait\nkey Home Tab Tab Enter\ntext \"abc\"\nkey Enter\n"  // Name
     "key Tab Enter\n"                                              // Code is skipped; Recover ticked
@@ -128,7 +151,11 @@ const char kKeyboardRun[] =
     "key Tab Tab Space Space Space Enter\n"                        // Mode: Slow, the empty slot skipped, Auto
     "key Tab Space Space Enter\n"                                  // Colour: cells 1 and 2, colour 2
     "key Tab Space Space Enter\n"                                  // Files: page down
-    "wait\nSNAPSHOT\nkey Tab Enter\n";                                  // Order disabled, Chosen skipped: OK
+    "wait\nSNAPSHOT\nkey Tab Enter\n"  // Order disabled: Alert
+    "wait\nkey Home Enter\n"           // its OK
+    "key End Tab Enter\n";              // Input, then past Chosen to OK
+const std::vector<std::pair<std::string, std::string>> kKeyboardResults = {
+    {"name", "ABC"}, {"recover", "1"}, {"code", "1234"}, {"mode", "5"}, {"colour", "2"}, {"alert", "0"}};
 
 TEST(UiE2E, DialogRunsEndWithTheirResultsAndCodes) {
   struct Case {
@@ -139,7 +166,7 @@ TEST(UiE2E, DialogRunsEndWithTheirResultsAndCodes) {
     std::string file;
   } cases[] = {
       {"the keyboard over every kind, OK", kKeyboardRun, "", 0,
-       Results({{"name", "ABC"}, {"recover", "1"}, {"code", "1234"}, {"mode", "5"}, {"colour", "2"}})},
+       Results(kKeyboardResults)},
       {"Backtab at the scope's first stays there", "wait\nkey Home Shift-Tab Enter\n", "", 0, Results({})},
       {"End, then Tab past the labelled value to OK", "wait\nkey End Tab Enter\n", "", 0, Results({})},
       {"Cancel", "wait\nkey Home\nkey Tab\nkey Enter\n", "", 1, ""},
@@ -228,6 +255,45 @@ TEST(UiE2E, TheMouseClicksEveryKind) {
   EXPECT_GT(last.Lit(406, 220, 460, 232), on.Lit(406, 220, 460, 232));  // "ECHO" where "-" was
 }
 
+// Each box opened from its button (reached from End, the Input button, by
+// Backtab) and closed again: its answer, and the screen as it was before.
+TEST(UiE2E, EachClosedBoxLeavesTheScreenAsItWas) {
+  struct Case {
+    const char* what;
+    const char* open;    // keys to the button
+    const char* inside;  // keys while the box is open
+    const char* key;
+    const char* value;
+    bool promptKept = false;  // the line input leaves its prompt and text on the prompt line
+  } cases[] = {
+      {"alert, OK", "End Shift-Tab Shift-Tab Shift-Tab Shift-Tab", "key Home Enter", "alert", "0"},
+      {"alert with its recover box ticked", "End Shift-Tab Shift-Tab Shift-Tab Shift-Tab", "key End Enter Home Enter",
+       "alert", "1"},
+      {"choice box, the first button", "End Shift-Tab Shift-Tab Shift-Tab", "key Home Enter", "choice", "0"},
+      {"choice box, the second button", "End Shift-Tab Shift-Tab Shift-Tab", "key Home Tab Enter", "choice", "1"},
+      {"choice box, the third button", "End Shift-Tab Shift-Tab Shift-Tab", "key End Enter", "choice", "2"},
+      {"the text file in the help viewer", "End Shift-Tab Shift-Tab", "key Enter", "alert", "-"},
+      {"pick menu by arrow", "End Shift-Tab", "key Down Enter", "pick", "2"},
+      {"pick menu by letter", "End Shift-Tab", "text \"p\"", "pick", "3"},
+      {"pick menu, ESC", "End Shift-Tab", "key Esc", "pick", "0"},
+      {"line input", "End", "text \"hello\"\nkey Enter", "input", "hello", true},
+      {"line input, ESC", "End", "text \"hello\"\nkey Esc", "input", "ESC", true},
+      {"line input, an empty Enter", "End", "key Enter", "input", "CR", true},
+  };
+  for (const Case& c : cases) {
+    std::string script = "wait\nkey ";
+    script.append(c.open).append("\nwait\nSNAPSHOT\nkey Enter\nwait\nSNAPSHOT\n").append(c.inside);
+    script.append("\nwait\nSNAPSHOT\nkey Home Enter\n");
+    const DialogRun run = RunDialog(script, "", true, "vga", "VIDSETUP.DRV", "Notes on the boards.\r\n");
+    EXPECT_EQ(run.result.status, 0) << c.what << ": " << run.result.err;
+    EXPECT_EQ(run.file, Results({{c.key, c.value}})) << c.what;
+    ASSERT_EQ(run.shots.size(), 3u) << c.what;
+    EXPECT_FALSE(SameApartFromPointer(run.shots[0], run.shots[1])) << c.what << ": the box shows";
+    EXPECT_TRUE(SameApartFromPointer(run.shots[0], run.shots[2], c.promptKept ? 10 : 0))
+        << c.what << ": the screen comes back";
+  }
+}
+
 TEST(UiE2E, CtrlBreakShowsItsMessageWithoutAFurtherKey) {
   const DialogRun quiet = RunDialog("wait\nSNAPSHOT\nkey Home\nkey Enter\n", "");
   const DialogRun broken = RunDialog("wait\nkey Ctrl-Break\nwait\nSNAPSHOT\nkey Home\nkey Enter\n", "");
@@ -241,7 +307,7 @@ TEST(UiE2E, CtrlBreakShowsItsMessageWithoutAFurtherKey) {
 TEST(UiE2E, WithoutAMouseTheKeyboardRunCompletes) {
   const DialogRun run = RunDialog(kKeyboardRun, "", false);
   EXPECT_EQ(run.result.status, 0) << run.result.err;
-  EXPECT_EQ(run.file, Results({{"name", "ABC"}, {"recover", "1"}, {"code", "1234"}, {"mode", "5"}, {"colour", "2"}}));
+  EXPECT_EQ(run.file, Results(kKeyboardResults));
 }
 
 TEST(UiE2E, TheKeyboardRunOnEachAdapter) {
@@ -252,8 +318,7 @@ TEST(UiE2E, TheKeyboardRunOnEachAdapter) {
   for (const Case& c : cases) {
     const DialogRun run = RunDialog(kKeyboardRun, "", true, c.adapter, c.driver);
     EXPECT_EQ(run.result.status, 0) << c.driver << ": " << run.result.err;
-    EXPECT_EQ(run.file, Results({{"name", "ABC"}, {"recover", "1"}, {"code", "1234"}, {"mode", "5"},
-                                 {"colour", "2"}}))
+    EXPECT_EQ(run.file, Results(kKeyboardResults))
         << c.driver;
   }
 }

@@ -5,8 +5,11 @@
 // by a check box, an option group of five items two per column (the third an
 // empty slot, the fourth enabling the insertion list), a colour row, a list
 // of ten items showing one row highlighted, a list with an insertion bar and
-// a labelled value showing the first list's choice. On OK it writes every
-// value to RESULT.TXT and ends with 0, on Cancel with 1.
+// a labelled value showing the first list's choice, and buttons that open an
+// alert with the recover box, a choice box of three buttons, the text file
+// NOTES.TXT in the help viewer, a pick menu and a line input. On OK it writes
+// every value and each box's last answer ("-" for none) to RESULT.TXT and
+// ends with 0, on Cancel with 1.
 // Switches: /P Print Screen disabled, /Y vertical motion reversed, /N no
 // resume point (else one that closes every scope and shows the dialog again),
 // /F 151 objects more in the dialog (one past the table's capacity).
@@ -24,16 +27,19 @@
 #include "platform/runtime/dos_calls.h"
 #include "platform/runtime/program.h"
 #include "ui/button.h"
+#include "ui/alert_boxes.h"
 #include "ui/check_box.h"
 #include "ui/colour_row.h"
 #include "ui/driver_slots.h"
 #include "ui/entry_field.h"
+#include "ui/help_viewer.h"
 #include "ui/input_handlers.h"
 #include "ui/labelled_value.h"
 #include "ui/keyboard.h"
 #include "ui/macros.h"
 #include "ui/object_manager.h"
 #include "ui/option_group.h"
+#include "ui/prompt_line.h"
 #include "ui/scrolling_list.h"
 #include "ui/ui_colours.h"
 #include "ui/view_recalculation.h"
@@ -59,6 +65,8 @@ struct Program {
   FarPtr name, checked, code, mode, colour;
   FarPtr listCount, listChoice, insertCount, insertAt, chosen;
   FarPtr listItems, insertItems, options, codeDependents, sortDependents;
+  FarPtr lineBuffer, helpDirectory;
+  std::string alert = "-", choice = "-", pick = "-", input = "-";
 };
 Program gProgram;
 
@@ -158,6 +166,10 @@ void WriteResult() {
   AddLine(text, "list", std::to_string(hub::pc::Peek16(gProgram.listChoice)));
   AddLine(text, "insert", std::to_string(hub::pc::Peek16(gProgram.insertAt)));
   AddLine(text, "chosen", CountedText(gProgram.chosen));
+  AddLine(text, "alert", gProgram.alert);
+  AddLine(text, "choice", gProgram.choice);
+  AddLine(text, "pick", gProgram.pick);
+  AddLine(text, "input", gProgram.input);
   lib::FileRecord f;
   lib::CreateFile(f, "RESULT.TXT");
   const FarPtr buffer = Bytes(uint16_t(text.size()));
@@ -199,6 +211,10 @@ void AllocateValues() {
   gProgram.insertCount = Word(kInsertItems);
   gProgram.insertAt = Word(1);
   gProgram.chosen = Counted("-", 8);
+  gProgram.lineBuffer = Bytes(ui::kLineBufferBytes);
+  gProgram.helpDirectory = Bytes(4);
+  hub::pc::PokeString(gProgram.helpDirectory, "C:\\");
+  ui::HelpDirectory = gProgram.helpDirectory;
   gProgram.listItems = TextArray(kListTexts, kListItems);
   gProgram.insertItems = TextArray(kInsertTexts, kInsertItems);
   gProgram.codeDependents = Bytes(ui::DependentRecord::kSize);
@@ -210,6 +226,52 @@ void AllocateValues() {
     hub::pc::PokeFar(item + ui::OptionItem::text, kModes[k] ? Counted(kModes[k]) : lib::kNilPtr);
     hub::pc::PokeFar(item + ui::OptionItem::dependents, k == 3 ? gProgram.sortDependents : lib::kNilPtr);
     hub::pc::Poke16(item + ui::OptionItem::dependentCount, k == 3 ? 1 : 0);
+  }
+}
+
+// The boxes' buttons, each with what it opens.
+enum class Box { kAlert, kChoice, kHelp, kPick, kInput };
+struct BoxButton {
+  Box box;
+  FarPtr object;
+};
+
+void OpenBox(Box box) {
+  static const FarPtr message = Counted("Something went wrong."), yes = Counted("Yes"), no = Counted("No"),
+                      later = Counted("Later"), question = Counted("Keep the changes?"),
+                      prompt = Counted("Name of the copy: "), pickPrompt = Counted("Pick a board:");
+  switch (box) {
+    case Box::kAlert:
+      gProgram.alert = std::to_string(ui::ShowMessage(0, 0, 400, 120, message, ui::kAlertRecoverCheckBox));
+      break;
+    case Box::kChoice:
+      gProgram.choice = std::to_string(ui::AskChoice(0, 0, 400, 120, yes, no, later, question, lib::kNilPtr,
+                                                     lib::kNilPtr));
+      break;
+    case Box::kHelp: ui::ShowTextFile("NOTES.TXT"); break;
+    case Box::kPick: {
+      static FarPtr list;
+      static bool built = false;
+      if (!built) {
+        built = true;
+        static constexpr const char* kBoards[] = {"Main board", "Tuner", "Power supply", "Display"};
+        // Counted texts one after another, then a zero length.
+        list = Counted(kBoards[0]);
+        for (int k = 1; k < 4; ++k) Counted(kBoards[k]);
+        hub::pc::Poke8(Bytes(1), 0);
+      }
+      gProgram.pick = std::to_string(ui::PickFromList(list, pickPrompt));
+      break;
+    }
+    case Box::kInput: {
+      ui::InputLine(prompt, gProgram.lineBuffer);
+      // An empty text tells ESC from ENTER by the byte in its first position.
+      const uint8_t mark = hub::pc::Peek8(gProgram.lineBuffer + 1);
+      gProgram.input = hub::pc::Peek8(gProgram.lineBuffer) > 0 ? CountedText(gProgram.lineBuffer)
+                       : mark == 0x1B                           ? std::string("ESC")
+                                                                : std::string("CR");
+      break;
+    }
   }
 }
 
@@ -225,7 +287,8 @@ void RunDialog() {
   static FarPtr okLabel = Counted("OK"), cancelLabel = Counted("Cancel"), caption = Counted("Name:"),
                 recover = Counted("Recover"), codeCaption = Counted("Code:"), modeCaption = Counted("Mode:"),
                 colourCaption = Counted("Colour:"), listCaption = Counted("Files"), insertCaption = Counted("Order"),
-                chosenCaption = Counted("Chosen:");
+                chosenCaption = Counted("Chosen:"), alertLabel = Counted("Alert"), choiceLabel = Counted("Choose"),
+                helpLabel = Counted("Help"), pickLabel = Counted("Pick"), inputLabel = Counted("Input");
   ok = ui::CreateButton(25, 30, okLabel);
   cancel = ui::CreateButton(135, 30, cancelLabel);
   ui::CreateEntryField(25, 80, caption, gProgram.name, allowed, 12, lib::kNilPtr, 0);
@@ -242,6 +305,11 @@ void RunDialog() {
                                        gProgram.insertItems, kInsertItems - 1, gProgram.insertCount, lib::kNilPtr, 0);
   ui::SetListSelectMode(insert, ui::kListInsertionBar);
   hub::pc::PokeFar(gProgram.sortDependents + ui::DependentRecord::object, insert);
+  const BoxButton boxes[] = {{Box::kAlert, ui::CreateButton(25, 250, alertLabel)},
+                             {Box::kChoice, ui::CreateButton(135, 250, choiceLabel)},
+                             {Box::kHelp, ui::CreateButton(245, 250, helpLabel)},
+                             {Box::kPick, ui::CreateButton(355, 250, pickLabel)},
+                             {Box::kInput, ui::CreateButton(465, 250, inputLabel)}};
   const FarPtr chosenLabel = ui::CreateLabelledValue(350, 220, chosenCaption, gProgram.chosen);
   // The dependents start as their owners' values say.
   ui::SetUIObjectEnabled(code, hub::pc::Peek8(gProgram.checked) == 1);
@@ -261,6 +329,8 @@ void RunDialog() {
       gProgram.exitCode = 1;
       break;
     }
+    for (const BoxButton& b : boxes)
+      if (chosen == b.object) OpenBox(b.box);
     if (chosen == list) {
       ShowListChoice();
       ui::PointerOff();
@@ -297,6 +367,9 @@ int HubMain(int, char**) {
   ui::InitOptionGroupClass();
   ui::InitColourRowClass();
   ui::InitListClass();
+  ui::InitAlerts();
+  ui::InitHelpViewer();
+  ui::InitPromptLine();
   ui::InputFlags.printScreenDisabled = lib::SwitchFlag('P');
   ui::InputFlags.verticalMotionReversed = lib::SwitchFlag('Y');
   PrepareDialogScreen();
