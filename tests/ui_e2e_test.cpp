@@ -151,9 +151,9 @@ const char kKeyboardRun[] =
     "key Tab Tab Space Space Space Enter\n"                        // Mode: Slow, the empty slot skipped, Auto
     "key Tab Space Space Enter\n"                                  // Colour: cells 1 and 2, colour 2
     "key Tab Space Space Enter\n"                                  // Files: page down
-    "wait\nSNAPSHOT\nkey Tab Enter\n"  // Order disabled: Alert
-    "wait\nkey Home Enter\n"           // its OK
-    "key End Tab Enter\n";              // Input, then past Chosen to OK
+    "wait\nSNAPSHOT\nkey Tab Enter\n"                             // Order disabled: Alert
+    "wait\nkey Home Enter\n"                                      // its OK
+    "key End Tab Enter\n";                                        // Input, then past Chosen to OK
 const std::vector<std::pair<std::string, std::string>> kKeyboardResults = {
     {"name", "ABC"}, {"recover", "1"}, {"code", "1234"}, {"mode", "5"}, {"colour", "2"}, {"alert", "0"}};
 
@@ -257,6 +257,12 @@ TEST(UiE2E, TheMouseClicksEveryKind) {
 
 // Each box opened from its button (reached from End, the Input button, by
 // Backtab) and closed again: its answer, and the screen as it was before.
+constexpr const char* kToAlert = "End Shift-Tab Shift-Tab Shift-Tab Shift-Tab";
+constexpr const char* kToChoose = "End Shift-Tab Shift-Tab Shift-Tab";
+constexpr const char* kToHelp = "End Shift-Tab Shift-Tab";
+constexpr const char* kToPick = "End Shift-Tab";
+constexpr const char* kToInput = "End";
+
 TEST(UiE2E, EachClosedBoxLeavesTheScreenAsItWas) {
   struct Case {
     const char* what;
@@ -266,19 +272,18 @@ TEST(UiE2E, EachClosedBoxLeavesTheScreenAsItWas) {
     const char* value;
     bool promptKept = false;  // the line input leaves its prompt and text on the prompt line
   } cases[] = {
-      {"alert, OK", "End Shift-Tab Shift-Tab Shift-Tab Shift-Tab", "key Home Enter", "alert", "0"},
-      {"alert with its recover box ticked", "End Shift-Tab Shift-Tab Shift-Tab Shift-Tab", "key End Enter Home Enter",
-       "alert", "1"},
-      {"choice box, the first button", "End Shift-Tab Shift-Tab Shift-Tab", "key Home Enter", "choice", "0"},
-      {"choice box, the second button", "End Shift-Tab Shift-Tab Shift-Tab", "key Home Tab Enter", "choice", "1"},
-      {"choice box, the third button", "End Shift-Tab Shift-Tab Shift-Tab", "key End Enter", "choice", "2"},
-      {"the text file in the help viewer", "End Shift-Tab Shift-Tab", "key Enter", "alert", "-"},
-      {"pick menu by arrow", "End Shift-Tab", "key Down Enter", "pick", "2"},
-      {"pick menu by letter", "End Shift-Tab", "text \"p\"", "pick", "3"},
-      {"pick menu, ESC", "End Shift-Tab", "key Esc", "pick", "0"},
-      {"line input", "End", "text \"hello\"\nkey Enter", "input", "hello", true},
-      {"line input, ESC", "End", "text \"hello\"\nkey Esc", "input", "ESC", true},
-      {"line input, an empty Enter", "End", "key Enter", "input", "CR", true},
+      {"alert, OK", kToAlert, "key Home Enter", "alert", "0"},
+      {"alert with its recover box ticked", kToAlert, "key End Enter Home Enter", "alert", "1"},
+      {"choice box, the first button", kToChoose, "key Home Enter", "choice", "0"},
+      {"choice box, the second button", kToChoose, "key Home Tab Enter", "choice", "1"},
+      {"choice box, the third button", kToChoose, "key End Enter", "choice", "2"},
+      {"the text file in the help viewer", kToHelp, "key Enter", "alert", "-"},
+      {"pick menu by arrow", kToPick, "key Down Enter", "pick", "2"},
+      {"pick menu by letter", kToPick, "text \"p\"", "pick", "3"},
+      {"pick menu, ESC", kToPick, "key Esc", "pick", "0"},
+      {"line input", kToInput, "text \"hello\"\nkey Enter", "input", "hello", true},
+      {"line input, ESC", kToInput, "text \"hello\"\nkey Esc", "input", "ESC", true},
+      {"line input, an empty Enter", kToInput, "key Enter", "input", "CR", true},
   };
   for (const Case& c : cases) {
     std::string script = "wait\nkey ";
