@@ -9,7 +9,7 @@
 #include "launcher/vectors.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/input/input_queue.h"
-#include "platform/input/key_names.h"
+#include "platform/input/pc_key_names.h"
 #include "platform/input/safe_point.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/scratch.h"

@@ -12,7 +12,7 @@
 #include "platform/dos/dos_diskette.h"
 #include "platform/dos/dos_kernel.h"
 #include "platform/dos/dos_state.h"
-#include "platform/input/keyboard.h"
+#include "platform/input/bios_keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/input/input_queue.h"
-#include "platform/input/key_names.h"
+#include "platform/input/pc_key_names.h"
 #include "platform/input/safe_point.h"
 #include "platform/testing/interpreter_rig.h"
 

@@ -15,8 +15,8 @@
 #include "platform/dos/dos_process.h"
 #include "platform/input/input_queue.h"
 #include "platform/input/input_state.h"
-#include "platform/input/key_names.h"
-#include "platform/input/keyboard.h"
+#include "platform/input/pc_key_names.h"
+#include "platform/input/bios_keyboard.h"
 #include "platform/machine/memory.h"
 
 namespace hub::pc::dos {

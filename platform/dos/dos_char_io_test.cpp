@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/clock/clock.h"
-#include "platform/input/keyboard.h"
+#include "platform/input/bios_keyboard.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
 #include "platform/testing/input_rig.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input/key_names.h"
+#include "platform/input/pc_key_names.h"
 
 namespace hub::pc::runner {
 

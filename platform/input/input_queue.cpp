@@ -7,7 +7,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/input/input_state.h"
-#include "platform/input/keyboard.h"
+#include "platform/input/bios_keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/machine/fault.h"
 #include "platform/machine/gates.h"

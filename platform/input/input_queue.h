@@ -20,7 +20,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/input/key_names.h"
+#include "platform/input/pc_key_names.h"
 
 namespace hub::pc::input {
 

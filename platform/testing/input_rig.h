@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/input/input_queue.h"
-#include "platform/input/key_names.h"
+#include "platform/input/pc_key_names.h"
 #include "platform/input/safe_point.h"
 #include "platform/machine/gates.h"
 #include "platform/testing/machine_rig.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/hubpc/script.h"
-#include "platform/input/key_names.h"
+#include "platform/input/pc_key_names.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace hub::pc::runner;

@@ -10,7 +10,7 @@
 #include "lib/driver_loader.h"
 #include "lib/exits.h"
 #include "platform/input/input_queue.h"
-#include "platform/input/key_names.h"
+#include "platform/input/pc_key_names.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"

@@ -1,4 +1,4 @@
-#include "platform/input/keyboard.h"
+#include "platform/input/bios_keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/input/key_names.h"
+#include "platform/input/pc_key_names.h"
 
 #include <cctype>
 #include <utility>

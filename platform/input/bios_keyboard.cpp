@@ -1,10 +1,10 @@
-#include "platform/input/keyboard.h"
+#include "platform/input/bios_keyboard.h"
 
 #include <atomic>
 
 #include "platform/input/input_queue.h"
 #include "platform/input/input_state.h"
-#include "platform/input/key_names.h"
+#include "platform/input/pc_key_names.h"
 #include "platform/machine/gates.h"
 #include "platform/machine/memory.h"
 
