@@ -110,7 +110,8 @@ std::string Results(const std::vector<std::pair<std::string, std::string>>& chan
   std::vector<std::pair<std::string, std::string>> values = {{"name", ""}, {"recover", "0"}, {"code", ""},
                                                              {"mode", "4"}, {"colour", "4"},  {"list", "0"},
                                                              {"insert", "1"}, {"chosen", "-"}, {"alert", "-"},
-                                                             {"choice", "-"}, {"pick", "-"}, {"input", "-"}};
+                                                             {"choice", "-"}, {"pick", "-"}, {"input", "-"},
+                                                             {"far", "0"}};
   for (const auto& [key, value] : changed)
     for (auto& v : values)
       if (v.first == key) v.second = value;
@@ -297,6 +298,31 @@ TEST(UiE2E, EachClosedBoxLeavesTheScreenAsItWas) {
     EXPECT_TRUE(SameApartFromPointer(run.shots[0], run.shots[2], c.promptKept ? 10 : 0))
         << c.what << ": the screen comes back";
   }
+}
+
+// With /W the world is 900 pixels tall and the button Far sits at y 860: the
+// view follows the focus there and back, and pages with PgDn and PgUp.
+TEST(UiE2E, TheViewFollowsTheFocusInATallWorld) {
+  const DialogRun run = RunDialog(
+      "wait\nSNAPSHOT\nkey End\nwait\nSNAPSHOT\nkey Enter Home\nwait\nSNAPSHOT\n"
+      "key PgDn\nwait\nSNAPSHOT\nkey PgUp\nwait\nSNAPSHOT\nkey Home Enter\n",
+      "/W");
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(run.file, Results({{"far", "1"}}));
+  ASSERT_EQ(run.shots.size(), 5u);
+  const Frame &top = run.shots[0], &far = run.shots[1], &back = run.shots[2], &paged = run.shots[3],
+              &up = run.shots[4];
+  // Screen rows 60-68 hold OK's lower half in the top view (the row of
+  // buttons at y 250 comes to the top of the screen after PgDn); the foot of
+  // the screen holds Far once scrolled there.
+  EXPECT_GT(top.Lit(25, 50, 122, 58), 0);
+  EXPECT_EQ(top.Lit(0, 300, 600, 460), 0);
+  EXPECT_EQ(far.Lit(25, 50, 122, 58), 0);
+  EXPECT_GT(far.Lit(0, 300, 600, 460), 0);
+  EXPECT_TRUE(SameApartFromPointer(top, back));
+  EXPECT_EQ(paged.Lit(25, 50, 122, 58), 0);
+  EXPECT_GT(paged.Lit(25, 10, 122, 38), 0);
+  EXPECT_TRUE(SameApartFromPointer(top, up));
 }
 
 TEST(UiE2E, CtrlBreakShowsItsMessageWithoutAFurtherKey) {

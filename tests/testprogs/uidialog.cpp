@@ -9,7 +9,8 @@
 // alert with the recover box, a choice box of three buttons, the text file
 // NOTES.TXT in the help viewer, a pick menu and a line input. On OK it writes
 // every value and each box's last answer ("-" for none) to RESULT.TXT and
-// ends with 0, on Cancel with 1.
+// ends with 0, on Cancel with 1. With /W the world is 900 pixels tall, with
+// the button Far (which counts its presses) at its foot.
 // Switches: /P Print Screen disabled, /Y vertical motion reversed, /N no
 // resume point (else one that closes every scope and shows the dialog again),
 // /F 151 objects more in the dialog (one past the table's capacity).
@@ -67,6 +68,7 @@ struct Program {
   FarPtr listItems, insertItems, options, codeDependents, sortDependents;
   FarPtr lineBuffer, helpDirectory;
   std::string alert = "-", choice = "-", pick = "-", input = "-";
+  int farPresses = 0;
 };
 Program gProgram;
 
@@ -84,6 +86,15 @@ FarPtr Counted(std::string_view text, uint16_t capacity = 0) {
 }
 
 void NoPrintScreen() {}
+
+// The static drawing, as the configurators' dialogs have it: the view is the
+// clip window of the pointer limits.
+void DrawDialogWindow(bool clear) {
+  const ui::PointerStateRecord& p = ui::PointerState;
+  if (clear) slots::ClearRectangle(0, 0, p.worldWidth, p.worldHeight);
+  slots::SetOrigin(0, 10);
+  slots::SetClipWindow(p.left, p.top, p.right, p.bottom);
+}
 void Redraw() { ui::RedrawAllObjects(false); }
 
 uint8_t LoadDriver() {
@@ -117,7 +128,7 @@ void PrepareDialogScreen() {
   slots::SetScale(1);
   ui::PointerState.pointerStep = 1;
   ui::PointerState.worldWidth = 629;
-  ui::PointerState.worldHeight = 300;
+  ui::PointerState.worldHeight = lib::SwitchFlag('W') ? 900 : 300;
   ui::InputFlags.scrollAtLimits = ui::PointerState.worldWidth > w || ui::PointerState.worldHeight > h - 10;
   ui::PointerState.left = 0;
   ui::PointerState.top = 0;
@@ -170,6 +181,7 @@ void WriteResult() {
   AddLine(text, "choice", gProgram.choice);
   AddLine(text, "pick", gProgram.pick);
   AddLine(text, "input", gProgram.input);
+  AddLine(text, "far", std::to_string(gProgram.farPresses));
   lib::FileRecord f;
   lib::CreateFile(f, "RESULT.TXT");
   const FarPtr buffer = Bytes(uint16_t(text.size()));
@@ -288,7 +300,8 @@ void RunDialog() {
                 recover = Counted("Recover"), codeCaption = Counted("Code:"), modeCaption = Counted("Mode:"),
                 colourCaption = Counted("Colour:"), listCaption = Counted("Files"), insertCaption = Counted("Order"),
                 chosenCaption = Counted("Chosen:"), alertLabel = Counted("Alert"), choiceLabel = Counted("Choose"),
-                helpLabel = Counted("Help"), pickLabel = Counted("Pick"), inputLabel = Counted("Input");
+                helpLabel = Counted("Help"), pickLabel = Counted("Pick"), inputLabel = Counted("Input"),
+                farLabel = Counted("Far");
   ok = ui::CreateButton(25, 30, okLabel);
   cancel = ui::CreateButton(135, 30, cancelLabel);
   ui::CreateEntryField(25, 80, caption, gProgram.name, allowed, 12, lib::kNilPtr, 0);
@@ -310,6 +323,7 @@ void RunDialog() {
                              {Box::kHelp, ui::CreateButton(245, 250, helpLabel)},
                              {Box::kPick, ui::CreateButton(355, 250, pickLabel)},
                              {Box::kInput, ui::CreateButton(465, 250, inputLabel)}};
+  const FarPtr far = lib::SwitchFlag('W') ? ui::CreateButton(25, 860, farLabel) : lib::kNilPtr;
   const FarPtr chosenLabel = ui::CreateLabelledValue(350, 220, chosenCaption, gProgram.chosen);
   // The dependents start as their owners' values say.
   ui::SetUIObjectEnabled(code, hub::pc::Peek8(gProgram.checked) == 1);
@@ -329,6 +343,7 @@ void RunDialog() {
       gProgram.exitCode = 1;
       break;
     }
+    if (!lib::IsNil(far) && chosen == far) ++gProgram.farPresses;
     for (const BoxButton& b : boxes)
       if (chosen == b.object) OpenBox(b.box);
     if (chosen == list) {
@@ -370,6 +385,7 @@ int HubMain(int, char**) {
   ui::InitAlerts();
   ui::InitHelpViewer();
   ui::InitPromptLine();
+  ui::RedrawAllHook = DrawDialogWindow;
   ui::InputFlags.printScreenDisabled = lib::SwitchFlag('P');
   ui::InputFlags.verticalMotionReversed = lib::SwitchFlag('Y');
   PrepareDialogScreen();
