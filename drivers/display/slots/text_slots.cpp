@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "drivers/display/adapters/device_rows.h"
+#include "drivers/display/draw/counted_text.h"
 #include "drivers/display/draw/draw_core.h"
 #include "drivers/display/fonts/font_compiler.h"
 
@@ -19,7 +20,6 @@ using pc::GateCall;
 using pc::Peek8;
 
 constexpr unsigned kSlotDrawLineRel = 29;
-constexpr unsigned kLongestText = 255;
 constexpr unsigned kMostGlyphWords = 1024;  // a glyph list longer than this is no glyph
 constexpr int kBannerRow = 28;
 
@@ -123,14 +123,7 @@ void SizedCountedText(Driver& d, FarPtr text, int x, int y, int size, bool marke
 // A character array (highest index, far address) up to its first NUL, at
 // most 255 characters, as a counted text in the driver's text buffer.
 FarPtr CountedCopy(Driver& d, uint16_t highestIndex, FarPtr chars) {
-  const unsigned limit = std::min(kLongestText, unsigned(highestIndex) + 1);
-  unsigned n = 0;
-  while (n < limit && Peek8(chars + int(n))) ++n;
-  const FarPtr buffer = d.Data(kTextBufferOffset);
-  pc::Poke8(buffer, uint8_t(n));
-  for (unsigned i = 0; i < n; ++i) pc::Poke8(buffer + int(1 + i), Peek8(chars + int(i)));
-  if (n < kLongestText) pc::Poke8(buffer + int(1 + n), 0);  // never the marker text
-  return buffer;
+  return CopyCountedText(d.Data(kTextBufferOffset), highestIndex, chars);
 }
 
 void DrawCountedTextGate(GateCall& c) {

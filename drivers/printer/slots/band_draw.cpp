@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "drivers/display/draw/bitmap_transform.h"
+#include "drivers/display/draw/counted_text.h"
 #include "drivers/display/draw/line_draw.h"
 #include "drivers/display/draw/midpoint_circle.h"
 #include "drivers/display/fonts/font_compiler.h"
@@ -18,7 +19,6 @@ using pc::FarPtr;
 using pc::Peek8;
 
 constexpr uint8_t kDashPattern[4] = {0xFF, 0xFF, 0x00, 0x00};
-constexpr unsigned kLongestText = 255;
 constexpr unsigned kMostGlyphWords = 1024;  // a glyph list longer than this is no glyph
 
 void SetPosition(FormatterState& s, int x, int y) {
@@ -318,14 +318,7 @@ void SizedText(Formatter& f, FarPtr text, int x, int y, int size, bool markerTes
 }
 
 FarPtr CountedCopy(Formatter& f, uint16_t highestIndex, FarPtr chars) {
-  const unsigned limit = std::min(kLongestText, unsigned(highestIndex) + 1);
-  unsigned n = 0;
-  while (n < limit && Peek8(chars + int(n))) ++n;
-  const FarPtr buffer = f.At(kFormatterTextBuffer);
-  pc::Poke8(buffer, uint8_t(n));
-  for (unsigned i = 0; i < n; ++i) pc::Poke8(buffer + int(1 + i), Peek8(chars + int(i)));
-  if (n < kLongestText) pc::Poke8(buffer + int(1 + n), 0);  // never the marker text
-  return buffer;
+  return display::CopyCountedText(f.At(kFormatterTextBuffer), highestIndex, chars);
 }
 
 }  // namespace hub::printer::band
