@@ -131,6 +131,13 @@ class Mouse {
     y_ = y;
     return step;
   }
+  // Against the view's top left corner, wherever a focus walk left it: an
+  // axis at a time, as meeting an edge drops the rest of a motion.
+  std::string Corner() {
+    x_ = 0;
+    y_ = 0;
+    return "mouse move 0 -1000\nwait ticks 20\nmouse move -1000 0\nwait ticks 20\n";
+  }
   std::string Click(int x, int y, const char* button = "left") {
     std::string step = MoveTo(x, y);
     step.append("mouse click ").append(button).append("\nwait\n");
@@ -254,6 +261,25 @@ TEST(UiE2E, TheMouseClicksEveryKind) {
   EXPECT_EQ(last.At(ColourCell(4).x, ColourCell(4).y), 0);
   EXPECT_NE(last.At(kSort.x, kSort.y), 0);
   EXPECT_GT(last.Lit(406, 220, 460, 232), on.Lit(406, 220, 460, 232));  // "ECHO" where "-" was
+}
+
+// Editing in place: Name (12 cells, upper-cased) opens at the column
+// clicked, its text from x 72, Code (6 cells, digits) from x 247, both on
+// the row at y 80.
+TEST(UiE2E, EditingAnEntryFieldInPlace) {
+  Mouse m;
+  std::string script = "wait\n";
+  script.append(m.Click(76, 87));
+  script.append("text \"abcdef\"\nkey Left Left Backspace Home Del Right End\n");  // bcef
+  script.append("text \"x{y}z\"\nkey Esc\nmouse click right\n");                  // braces dropped
+  script.append("text \"abcde\"\ntext \"q\"\n");  // full in insert mode: q refused
+  script.append("key Ins\ntext \"mn\"\nkey Tab\nwait\n");  // overwriting: the last cell replaced
+  script.append(m.Corner()).append(m.Click(92, 87)).append("key Del Tab\nwait\n");  // column 2
+  script.append(m.Corner()).append(m.Click(kCheckBox.x, kCheckBox.y)).append(m.Click(251, 87));
+  script.append("text \"1a2B3\"\nkey Tab\nwait\n").append(m.Corner()).append(m.Click(kOk.x, kOk.y));
+  const DialogRun run = RunDialog(script, "");
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(run.file, Results({{"name", "BCFXYZABCDN"}, {"recover", "1"}, {"code", "123"}}));
 }
 
 // Each box opened from its button (reached from End, the Input button, by
