@@ -111,7 +111,7 @@ std::string Results(const std::vector<std::pair<std::string, std::string>>& chan
                                                              {"mode", "4"}, {"colour", "4"},  {"list", "0"},
                                                              {"insert", "1"}, {"chosen", "-"}, {"alert", "-"},
                                                              {"choice", "-"}, {"pick", "-"}, {"input", "-"},
-                                                             {"far", "0"}};
+                                                             {"far", "0"}, {"print", "0"}};
   for (const auto& [key, value] : changed)
     for (auto& v : values)
       if (v.first == key) v.second = value;
@@ -359,6 +359,54 @@ TEST(UiE2E, CtrlBreakShowsItsMessageWithoutAFurtherKey) {
   const int w = quiet.shots[0].width;
   EXPECT_EQ(quiet.shots[0].Lit(0, -10, w - 1, -1), 0);  // a clear prompt line
   EXPECT_GT(broken.shots[0].Lit(0, -10, w - 1, -1), 0);  // "<<<Control Break>>>"
+}
+
+// The keys the keyboard handles before a dialog sees them: MACROEND and
+// Ctrl-Break return to the resume point from inside an entry field or a
+// box, MACROBREAK pauses until Enter (dropping other keys), Print Screen
+// reaches the program's procedure unless disabled.
+TEST(UiE2E, InterruptKeysInsideTheDialog) {
+  Mouse m;
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string tail;
+    int status;
+    std::string file;
+  } cases[] = {
+      {"Ctrl-End inside Name: the text typed so far kept, not upper-cased",
+       std::string("wait\n").append(m.Click(76, 87)).append("text \"abc\"\nkey Ctrl-End\nwait\nkey Home Enter\n"),
+       "", 0,
+       Results({{"name", "abc"}})},
+      {"Ctrl-Home pauses: Tab dropped, Enter goes on to OK", "wait\nkey Home Ctrl-Home Tab Enter\n", "", 0,
+       Results({})},
+      {"Print Screen swallowed", "wait\nkey PrtSc\nwait\nkey Home Enter\n", "", 0, Results({{"print", "1"}})},
+      {"Print Screen left alone with /P", "wait\nkey PrtSc\nwait\nkey Home Enter\n", "/P", 0, Results({})},
+  };
+  for (const Case& c : cases) {
+    const DialogRun run = RunDialog(c.script, c.tail);
+    EXPECT_EQ(run.result.status, c.status) << c.what << ": " << run.result.err;
+    EXPECT_EQ(run.file, c.file) << c.what;
+  }
+}
+
+// Each Ctrl-Break inside an alert leaves its box level to the resume point,
+// which closes every scope: after six the alert still opens at level 1 (a
+// sixth level would end the program) and looks as in a fresh run.
+TEST(UiE2E, SixCtrlBreaksInsideAnAlert) {
+  std::string open = "key ";
+  open.append(kToAlert).append(" Enter\nwait\n");
+  std::string script = "wait\n";
+  for (int i = 0; i < 6; ++i) script.append(open).append("key Ctrl-Break\nwait\n");
+  script.append(open).append("SNAPSHOT\nkey Home Enter\nwait\nkey Home Enter\n");
+  const DialogRun broken = RunDialog(script, "");
+  const DialogRun fresh =
+      RunDialog(std::string("wait\n").append(open).append("SNAPSHOT\nkey Home Enter\nwait\nkey Home Enter\n"), "");
+  EXPECT_EQ(broken.result.status, 0) << broken.result.err;
+  EXPECT_EQ(broken.file, Results({{"alert", "0"}}));
+  ASSERT_EQ(broken.shots.size(), 1u);
+  ASSERT_EQ(fresh.shots.size(), 1u);
+  EXPECT_TRUE(SameApartFromPointer(fresh.shots[0], broken.shots[0], 10));  // the prompt line apart
 }
 
 TEST(UiE2E, WithoutAMouseTheKeyboardRunCompletes) {

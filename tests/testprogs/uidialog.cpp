@@ -8,7 +8,8 @@
 // a labelled value showing the first list's choice, and buttons that open an
 // alert with the recover box, a choice box of three buttons, the text file
 // NOTES.TXT in the help viewer, a pick menu and a line input. On OK it writes
-// every value and each box's last answer ("-" for none) to RESULT.TXT and
+// every value, each box's last answer ("-" for none) and whether the
+// PrintScreen procedure was called to RESULT.TXT and
 // ends with 0, on Cancel with 1. With /W the world is 900 pixels tall, with
 // the button Far (which counts its presses) at its foot.
 // Switches: /P Print Screen disabled, /Y vertical motion reversed, /N no
@@ -69,6 +70,7 @@ struct Program {
   FarPtr lineBuffer, helpDirectory;
   std::string alert = "-", choice = "-", pick = "-", input = "-";
   int farPresses = 0;
+  bool printed = false;  // the PrintScreen procedure was called
 };
 Program gProgram;
 
@@ -85,7 +87,7 @@ FarPtr Counted(std::string_view text, uint16_t capacity = 0) {
   return at;
 }
 
-void NoPrintScreen() {}
+void NotePrintScreen() { gProgram.printed = true; }
 
 // The static drawing, as the configurators' dialogs have it: the view is the
 // clip window of the pointer limits.
@@ -182,6 +184,7 @@ void WriteResult() {
   AddLine(text, "pick", gProgram.pick);
   AddLine(text, "input", gProgram.input);
   AddLine(text, "far", std::to_string(gProgram.farPresses));
+  AddLine(text, "print", gProgram.printed ? "1" : "0");
   lib::FileRecord f;
   lib::CreateFile(f, "RESULT.TXT");
   const FarPtr buffer = Bytes(uint16_t(text.size()));
@@ -372,7 +375,7 @@ int HubMain(int, char**) {
   lib::ApplProcVars.CheckCoordinateDisplay = ui::NoCoordinateDisplay;
   lib::ApplProcVars.RecalculateScreen = ui::RecalculateView;
   lib::ApplProcVars.ReDraw = Redraw;
-  lib::ApplProcVars.PrintScreen = NoPrintScreen;
+  lib::ApplProcVars.PrintScreen = NotePrintScreen;
   ui::InitKeyboard();
   ui::InitUIObjects();
   ui::InitButtonClass();
