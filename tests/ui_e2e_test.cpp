@@ -326,6 +326,36 @@ TEST(UiE2E, EachClosedBoxLeavesTheScreenAsItWas) {
   }
 }
 
+// The line input's prompt of 57 characters leaves it 20 cells from x 460
+// on the 640-pixel screen: a 40-character text is windowed, the first cell
+// shown being the DEL glyph while text is hidden on the left; 125
+// characters fit, the 126th is refused; a text already there is kept on
+// Enter.
+TEST(UiE2E, TheLineInputWindowsAndKeepsItsText) {
+  std::string forty, more;
+  for (int i = 0; i < 40; ++i) forty += char('a' + i % 26);
+  for (int i = 0; i < 85; ++i) more += char('A' + i % 26);
+  std::string script = "wait\nkey End Enter\nwait\ntext \"";
+  script.append(forty).append("\"\nkey Left Left Left Left Left Left Left Left Left Left\nwait\nSNAPSHOT\n");
+  script.append("key Home Right\nwait\nSNAPSHOT\nkey End\ntext \"").append(more).append("\"\ntext \"z\"\n");
+  script.append("key Enter\nwait\nkey Home Enter\n");
+  const DialogRun run = RunDialog(script, "");
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(run.file, Results({{"input", forty + more}}));
+  ASSERT_EQ(run.shots.size(), 2u);
+  const Frame &hidden = run.shots[0], &whole = run.shots[1];
+  // Neither first cell under the cursor: the DEL glyph where "a" shows when
+  // the text is drawn from its start.
+  EXPECT_GT(hidden.Lit(460, -10, 467, -3), 0);
+  EXPECT_NE(hidden.Count(15, 460, -10, 467, -3), whole.Count(15, 460, -10, 467, -3));
+
+  const DialogRun again = RunDialog("wait\nkey End Enter\nwait\ntext \"hello\"\nkey Enter\nwait\n"
+                                    "key End Enter\nwait\nkey Enter\nwait\nkey Home Enter\n",
+                                    "");
+  EXPECT_EQ(again.result.status, 0) << again.result.err;
+  EXPECT_EQ(again.file, Results({{"input", "hello"}}));
+}
+
 // With /W the world is 900 pixels tall and the button Far sits at y 860: the
 // view follows the focus there and back, and pages with PgDn and PgUp.
 TEST(UiE2E, TheViewFollowsTheFocusInATallWorld) {

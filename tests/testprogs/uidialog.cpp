@@ -254,7 +254,9 @@ struct BoxButton {
 void OpenBox(Box box) {
   static const FarPtr message = Counted("Something went wrong."), yes = Counted("Yes"), no = Counted("No"),
                       later = Counted("Later"), question = Counted("Keep the changes?"),
-                      prompt = Counted("Name of the copy: "), pickPrompt = Counted("Pick a board:");
+                      pickPrompt = Counted("Pick a board:");
+  // 57 characters: 20 cells left for the text on a 640-pixel screen.
+  static const FarPtr prompt = Counted("Name of the copy (up to 125 letters, digits and blanks): ");
   switch (box) {
     case Box::kAlert:
       gProgram.alert = std::to_string(ui::ShowMessage(0, 0, 400, 120, message, ui::kAlertRecoverCheckBox));
