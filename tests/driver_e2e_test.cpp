@@ -3,7 +3,6 @@
 // the committed reference picture of its adapter.
 // HUB_UPDATE_REFERENCE=1 writes the reference pictures anew.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdlib>
 
@@ -18,23 +17,6 @@ struct DriverCase {
   const char* adapter;
   int width, height;
 };
-
-std::string ReadGz(const std::string& path) {
-  std::string out;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) return out;
-  char buf[65536];
-  for (int n; (n = gzread(f, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-  gzclose(f);
-  return out;
-}
-
-void WriteGz(const std::string& path, const std::string& data) {
-  gzFile f = gzopen(path.c_str(), "wb9");
-  ASSERT_TRUE(f) << path;
-  gzwrite(f, data.data(), unsigned(data.size()));
-  gzclose(f);
-}
 
 TEST(DriverE2E, EachImageDrawsItsReferencePicture) {
   const DriverCase cases[] = {
@@ -55,10 +37,10 @@ TEST(DriverE2E, EachImageDrawsItsReferencePicture) {
     std::string got = t.Read("shot.raw");
     std::string reference = std::string(HUB_REFERENCE_DIR) + "/" + c.image + ".raw.gz";
     if (update) {
-      WriteGz(reference, got);
+      ASSERT_TRUE(WriteGzFile(reference, got)) << reference;
       continue;
     }
-    std::string want = ReadGz(reference);
+    std::string want = ReadGzFile(reference);
     ASSERT_FALSE(want.empty()) << "no reference picture " << reference;
     int w = 0, h = 0;
     std::vector<uint8_t> px;

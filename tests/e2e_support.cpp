@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,23 @@ RunResult RunHubpc(const std::vector<std::string>& args) {
   unlink(outPath.c_str());
   unlink(errPath.c_str());
   return r;
+}
+
+std::string ReadGzFile(const std::string& path) {
+  std::string out;
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (!f) return out;
+  char buf[65536];
+  for (int n; (n = gzread(f, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  gzclose(f);
+  return out;
+}
+
+bool WriteGzFile(const std::string& path, const std::string& data) {
+  gzFile f = gzopen(path.c_str(), "wb9");
+  if (!f) return false;
+  const bool written = gzwrite(f, data.data(), unsigned(data.size())) == int(data.size());
+  return gzclose(f) == Z_OK && written;
 }
 
 }  // namespace hub::e2e

@@ -33,4 +33,9 @@ class Tree {
 // that no DOS program may see.
 RunResult RunHubpc(const std::vector<std::string>& args);
 
+// A gzip-compressed reference file: its contents (empty when it cannot be
+// read), and writing it anew.
+std::string ReadGzFile(const std::string& path);
+bool WriteGzFile(const std::string& path, const std::string& data);
+
 }  // namespace hub::e2e

@@ -4,7 +4,6 @@
 // hold the formatter's name line and banner.
 // HUB_UPDATE_REFERENCE=1 writes the reference pages anew.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -16,23 +15,6 @@
 
 namespace hub::e2e {
 namespace {
-
-std::string ReadGz(const std::string& path) {
-  std::string out;
-  gzFile f = gzopen(path.c_str(), "rb");
-  if (!f) return out;
-  char buf[65536];
-  for (int n; (n = gzread(f, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-  gzclose(f);
-  return out;
-}
-
-void WriteGz(const std::string& path, const std::string& data) {
-  gzFile f = gzopen(path.c_str(), "wb9");
-  ASSERT_TRUE(f) << path;
-  gzwrite(f, data.data(), unsigned(data.size()));
-  gzclose(f);
-}
 
 std::string ReadHost(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -83,10 +65,10 @@ TEST(PrinterE2E, EachFormatterRendersTheSceneInBandsInBothOrientations) {
       const std::string reference =
           std::string(HUB_REFERENCE_DIR) + "/" + c.image + "." + p.orientation + ".page.gz";
       if (update) {
-        WriteGz(reference, got);
+        ASSERT_TRUE(WriteGzFile(reference, got)) << reference;
         continue;
       }
-      const std::string want = ReadGz(reference);
+      const std::string want = ReadGzFile(reference);
       ASSERT_FALSE(want.empty()) << "no reference page " << reference;
       if (got != want) {
         size_t i = 0;
