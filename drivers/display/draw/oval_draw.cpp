@@ -40,46 +40,18 @@ int64_t WideSqrt(uint64_t n, int64_t start) {
 
 int Sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
-// Rows of horizontal lines: each visit fills the rows y + cx and y - cx out
-// to cy (the centre row twice), and the rows y +- cy out to cx before cy
-// steps down.
 void FilledCircle(Driver& d, int x, int y, int r) {
-  Midpoint(r, [&](int cx, int cy, bool cyDecreases) {
-    Line(d, x - cy, y + cx, x + cy, y + cx);
-    Line(d, x - cy, y - cx, x + cy, y - cx);
-    if (cyDecreases) {
-      Line(d, x - cx, y + cy, x + cx, y + cy);
-      Line(d, x - cx, y - cy, x + cx, y - cy);
-    }
-  });
+  FilledCircleRows(x, y, r, [&](int x1, int y1, int x2, int y2) { Line(d, x1, y1, x2, y2); });
 }
 
 void OutlineOval(Driver& d, int x, int y, int rx, int ry) {
   DriverState& s = d.state();
-  const int r = std::min(rx, ry), k = std::abs(rx - ry);
-  if (rx > ry) {
-    Line(d, x - k, y + r, x + k, y + r);
-    Line(d, x - k, y - r, x + k, y - r);
-  } else if (rx < ry) {
-    Line(d, x + r, y - k, x + r, y + k);
-    Line(d, x - r, y - k, x - r, y + k);
-  }
+  OvalSides(x, y, rx, ry, [&](int x1, int y1, int x2, int y2) { Line(d, x1, y1, x2, y2); });
   s.curX = int16_t(x);
   s.curY = int16_t(y);
   ByteWriter w(d, ByteOp::Draw);
   auto plot = [&](int px, int py) { PlotLogical(d, w, x + px, y + py); };
-  Midpoint(r, [&](int cx, int cy, bool) {
-    if (rx == ry) {
-      plot(cx, cy), plot(-cx, cy), plot(cx, -cy), plot(-cx, -cy);
-      plot(cy, cx), plot(-cy, cx), plot(cy, -cx), plot(-cy, -cx);
-    } else if (rx > ry) {
-      plot(cx + k, cy), plot(cx + k, -cy), plot(-(cx + k), cy), plot(-(cx + k), -cy);
-      plot(cy + k, cx), plot(cy + k, -cx), plot(-(cy + k), cx), plot(-(cy + k), -cx);
-    } else {
-      plot(cx, cy + k), plot(-cx, cy + k), plot(cx, -(cy + k)), plot(-cx, -(cy + k));
-      plot(cy, cx + k), plot(-cy, cx + k), plot(cy, -(cx + k)), plot(-cy, -(cx + k));
-    }
-  });
+  OvalCorners(rx, ry, plot);
 }
 
 // The end on the circle of radius q of a direction whose y component is ey

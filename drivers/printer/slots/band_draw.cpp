@@ -28,39 +28,14 @@ void SetPosition(FormatterState& s, int x, int y) {
 
 // Fills the rows of a circle of radius r around (x, y) with horizontal lines.
 void FilledCircle(Formatter& f, int x, int y, int r) {
-  display::Midpoint(r, [&](int cx, int cy, bool cyDecreases) {
-    Line(f, x - cy, y + cx, x + cy, y + cx);
-    Line(f, x - cy, y - cx, x + cy, y - cx);
-    if (cyDecreases) {
-      Line(f, x - cx, y + cy, x + cx, y + cy);
-      Line(f, x - cx, y - cy, x + cx, y - cy);
-    }
-  });
+  display::FilledCircleRows(x, y, r, [&](int x1, int y1, int x2, int y2) { Line(f, x1, y1, x2, y2); });
 }
 
 void OutlineOval(Formatter& f, int x, int y, int rx, int ry) {
-  const int r = std::min(rx, ry), k = std::abs(rx - ry);
-  if (rx > ry) {
-    Line(f, x - k, y + r, x + k, y + r);
-    Line(f, x - k, y - r, x + k, y - r);
-  } else if (rx < ry) {
-    Line(f, x + r, y - k, x + r, y + k);
-    Line(f, x - r, y - k, x - r, y + k);
-  }
+  display::OvalSides(x, y, rx, ry, [&](int x1, int y1, int x2, int y2) { Line(f, x1, y1, x2, y2); });
   SetPosition(f.state(), x, y);
   auto plot = [&](int px, int py) { Plot(f, x + px, y + py); };
-  display::Midpoint(r, [&](int cx, int cy, bool) {
-    if (rx == ry) {
-      plot(cx, cy), plot(-cx, cy), plot(cx, -cy), plot(-cx, -cy);
-      plot(cy, cx), plot(-cy, cx), plot(cy, -cx), plot(-cy, -cx);
-    } else if (rx > ry) {
-      plot(cx + k, cy), plot(cx + k, -cy), plot(-(cx + k), cy), plot(-(cx + k), -cy);
-      plot(cy + k, cx), plot(cy + k, -cx), plot(-(cy + k), cx), plot(-(cy + k), -cx);
-    } else {
-      plot(cx, cy + k), plot(-cx, cy + k), plot(cx, -(cy + k)), plot(-cx, -(cy + k));
-      plot(cy, cx + k), plot(-cy, cx + k), plot(cy, -(cx + k)), plot(-cy, -(cx + k));
-    }
-  });
+  display::OvalCorners(rx, ry, plot);
 }
 
 // The set bits of rows x bytesPerRow bytes, top-left pixel at (x, y).
