@@ -156,9 +156,7 @@ TEST(HubConfig, ErrorsEndTheProgram) {
     SCOPED_TRACE(c.cfg ? c.cfg : "no file");
     std::remove(rig.HostPath(kCfg).c_str());
     if (c.cfg) rig.WriteFile(kCfg, c.cfg);
-    const size_t seen = rig.ConsoleLog().size();
-    EXPECT_EXIT(ApplyHubConfig(image.base(), false), ::testing::ExitedWithCode(c.code), "");
-    EXPECT_NE(rig.ConsoleLog().substr(seen).find(c.console), std::string::npos) << rig.ConsoleLog().substr(seen);
+    EXPECT_SHELL_ENDS(rig, ApplyHubConfig(image.base(), false), c.code, c.console);
   }
 }
 

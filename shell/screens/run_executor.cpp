@@ -126,17 +126,15 @@ void ShowChainFailure(const ProgramChain& chain) {
     std::copy(text.begin(), text.end(), area.host() + 1);
     return area.ptr();
   };
+  const std::string_view text = ChainFailureText(chain);
+  pc::Scratch textArea(text.size() + 1);
   if (chain.compilerReport) {
-    const std::string_view text = "The compiler did not complete successfully";
-    const std::string source = chain.lastParameters.substr(0, chain.lastParameters.find(' '));
-    pc::Scratch textArea(text.size() + 1), sourceArea(source.size() + 1);
+    const std::string source = ChainFailureSource(chain);
+    pc::Scratch sourceArea(source.size() + 1);
     ui::ShowMessageWithSource(0, 0, kBoxWidth, kBoxHeight, counted(textArea, text), counted(sourceArea, source),
                               ui::kAlertViewOutput | ui::kAlertViewSource);
     return;
   }
-  const std::string_view text = chain.programCount > 1 ? "The program chain did not complete successfully"
-                                                        : "The program did not complete successfully";
-  pc::Scratch textArea(text.size() + 1);
   ui::ShowMessage(0, 0, kBoxWidth, kBoxHeight, counted(textArea, text), ui::kAlertViewOutput);
 }
 
@@ -238,6 +236,16 @@ ProgramChain ReadProgramChain(uint8_t kind) {
     TakeActionByte();
   }
   return chain;
+}
+
+std::string_view ChainFailureText(const ProgramChain& chain) {
+  if (chain.compilerReport) return "The compiler did not complete successfully";
+  return chain.programCount > 1 ? "The program chain did not complete successfully"
+                                : "The program did not complete successfully";
+}
+
+std::string ChainFailureSource(const ProgramChain& chain) {
+  return chain.lastParameters.substr(0, chain.lastParameters.find(' '));
 }
 
 ScreenBeforeChain ScreenActionFor(uint16_t captureMode) {

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine/farptr.h"
@@ -52,6 +53,11 @@ void ExpandCommandWords(uint8_t modeToken, std::string& program, std::string& pa
 ProgramChain ReadProgramChain(uint8_t kind);
 
 ScreenBeforeChain ScreenActionFor(uint16_t captureMode);
+
+// The failure box's text and, for a compiler chain, the source it offers
+// (the first word of the parameters).
+std::string_view ChainFailureText(const ProgramChain& chain);
+std::string ChainFailureSource(const ProgramChain& chain);
 
 // RunProgramChain: 2 nothing ran, 3 the chain ran with every program ending
 // with code 0, 4 the same for a user button, 1 the chain failed or was

@@ -10,6 +10,7 @@
 #include "lib/record_fields.h"
 #include "lib/shared_area.h"
 #include "platform/dos/dos_process.h"
+#include "platform/machine/machine.h"
 #include "platform/machine/memory.h"
 #include "platform/runtime/dos_calls.h"
 #include "shell/screens/action_position.h"
@@ -44,6 +45,11 @@ const std::vector<std::string> kShellEnvironment = {
     "DRELMUSER=C:\\USER\\", "DRELMEXE=C:\\HUB\\EXE\\", "DRELMPROJ=C:\\PROJ\\", "DRELMHUB=C:\\HUB\\",
     "COMSPEC=C:\\COMMAND.COM",
 };
+
+MachineSnapshot::MachineSnapshot()
+    : saved_(reinterpret_cast<const char*>(pc::Machine::Base()), pc::kStateOffset + pc::kStateSize) {}
+
+MachineSnapshot::~MachineSnapshot() { std::memcpy(pc::Machine::Base(), saved_.data(), saved_.size()); }
 
 ImageFixture::ImageFixture(uint16_t capacity) : capacity_(capacity) {
   base_ = FarPtr(Allocate(uint16_t((capacity + 15) / 16)), 0);
@@ -177,11 +183,8 @@ ShellRig::ShellRig(const std::vector<std::string>& env) {
   a.chainListStart = lib::kChainListStart;
   a.chainListEnd = lib::kChainListStart;
   a.driverSlotTable = SlotTable();
-  char hubSeg[16];
-  std::snprintf(hubSeg, sizeof hubSeg, "HUBSEG=%04X", area_.seg);
-  std::vector<std::string> vars = env;
-  vars.push_back(hubSeg);
-  pc::dos::SetRootEnvironment(vars);
+  env_ = env;
+  SetEnvironment({});
   lib::FatalErrorProc = lib::FatalError;
   lib::InitEnvironment();
   lib::InitHubInterface();
@@ -192,6 +195,15 @@ ShellRig::ShellRig(const std::vector<std::string>& env) {
   ChainRunner = RecordChain;
   gLast = RecordedChain{};
   gResult = 0;
+}
+
+void ShellRig::SetEnvironment(const std::vector<std::string>& extra) {
+  char hubSeg[16];
+  std::snprintf(hubSeg, sizeof hubSeg, "HUBSEG=%04X", area_.seg);
+  std::vector<std::string> vars = env_;
+  vars.insert(vars.end(), extra.begin(), extra.end());
+  vars.push_back(hubSeg);
+  pc::dos::SetRootEnvironment(vars);
 }
 
 RecordedChain& LastChain() { return gLast; }

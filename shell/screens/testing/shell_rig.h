@@ -60,13 +60,39 @@ std::string InternalBytes(std::string_view command);
 constexpr char kCommaByte = char(0x84);
 constexpr char kEndByte = char(0x83);
 
+// Copies the machine's memory and platform state; puts them back on
+// destruction (a fatal end in a death test's child claims the parent's memory too).
+class MachineSnapshot {
+ public:
+  MachineSnapshot();
+  ~MachineSnapshot();
+  MachineSnapshot(const MachineSnapshot&) = delete;
+  MachineSnapshot& operator=(const MachineSnapshot&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// The statement ends the program with the exit code after writing text on the console.
+#define EXPECT_SHELL_ENDS(rig, statement, code, text)                                          \
+  do {                                                                                         \
+    const size_t seen_ = (rig).ConsoleLog().size();                                            \
+    ::hub::shell::testing::MachineSnapshot snapshot_;                                          \
+    EXPECT_EXIT(statement, ::testing::ExitedWithCode(code), "");                               \
+    const std::string console_ = (rig).ConsoleLog().substr(seen_);                             \
+    EXPECT_NE(console_.find(text), std::string::npos) << console_;                             \
+  } while (0)
+
 class ShellRig : public ui::testing::UiRig {
  public:
   explicit ShellRig(const std::vector<std::string>& env = kShellEnvironment);
   FarPtr area() const { return area_; }
+  // The rig's environment and these variables (NAME=value).
+  void SetEnvironment(const std::vector<std::string>& extra);
 
  private:
   FarPtr area_;
+  std::vector<std::string> env_;
 };
 
 // A stand-in for the swap and Chain: records the chain header and list and
