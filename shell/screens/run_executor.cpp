@@ -26,6 +26,7 @@ void (*ChainRunner)(pc::FarPtr area) = lib::SwapAndRunChain;
 
 namespace {
 
+using lib::kTokenBase;
 using pc::FarPtr;
 
 // Token bytes (token number plus 80h).
@@ -36,7 +37,6 @@ constexpr uint8_t kOn = 0x9E;
 constexpr uint8_t kOff = 0x9F;
 constexpr uint8_t kOneShot = 0xAD;
 constexpr uint8_t kReInvokable = 0xAE;
-constexpr uint8_t kTokenBase = 0x80;
 
 constexpr uint8_t kModeHyphenText = 42;
 constexpr uint8_t kModeHyphenBox = 43;
@@ -256,7 +256,7 @@ ScreenBeforeChain ScreenActionFor(uint16_t captureMode) {
   }
 }
 
-uint8_t RunProgramChain(FarPtr image, uint8_t kind) {
+uint8_t RunProgramChain(const HubDataImage& image, uint8_t kind) {
   ui::PointerOff();
   ProgramChain chain = ReadProgramChain(kind);
   if (chain.commands.empty()) return chain.result;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/machine/farptr.h"
+#include "shell/screens/hub_data_file.h"
 
 namespace hub::shell {
 
@@ -62,7 +63,7 @@ std::string ChainFailureSource(const ProgramChain& chain);
 // RunProgramChain: 2 nothing ran, 3 the chain ran with every program ending
 // with code 0, 4 the same for a user button, 1 the chain failed or was
 // refused. image: the data file, for a re-read of HUB.CFG.
-uint8_t RunProgramChain(hub::pc::FarPtr image, uint8_t kind);
+uint8_t RunProgramChain(const HubDataImage& image, uint8_t kind);
 
 // The swap and the launcher's Chain; a test puts its own stand-in here.
 extern void (*ChainRunner)(hub::pc::FarPtr area);

@@ -58,7 +58,9 @@ ImageFixture::ImageFixture(uint16_t capacity) : capacity_(capacity) {
   Header(kNil, kNil);
 }
 
-void ImageFixture::Bind() const { SetActionImage(base_, used_); }
+HubDataImage ImageFixture::image() const { return HubDataImage{base_, base_ + used_, capacity_}; }
+
+void ImageFixture::Bind() const { SetActionImage(image()); }
 
 FarPtr ImageFixture::Put(std::string_view bytes) {
   if (uint32_t(used_) + bytes.size() > capacity_) throw std::runtime_error("image fixture full");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/machine/farptr.h"
+#include "shell/screens/hub_data_file.h"
 #include "ui/testing/ui_rig.h"
 
 namespace hub::shell::testing {
@@ -24,6 +25,8 @@ class ImageFixture {
   explicit ImageFixture(uint16_t capacity = 0x6000);
   FarPtr base() const { return base_; }
   uint16_t size() const { return used_; }
+  // The image as the loader leaves it: base to the last byte added.
+  HubDataImage image() const;
   // The action interpreter's image: base to the last byte added.
   void Bind() const;
 
