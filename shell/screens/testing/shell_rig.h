@@ -98,6 +98,18 @@ class ShellRig : public ui::testing::UiRig {
   std::vector<std::string> env_;
 };
 
+// The boxes shown while keys given by ExpectBoxes closed them: what each
+// showed, taken through the view recalculation that PgDn asks for.
+struct ShownBox {
+  std::vector<std::string> lines;
+  std::string name1, name2;  // the help viewer's file and topic when it found none
+};
+void ExpectBoxes(unsigned count);
+std::vector<ShownBox>& ShownBoxes();
+
+// Picks choice n (from 1) of the next pick menu; 0 is ESC.
+void PickChoice(unsigned n);
+
 // A stand-in for the swap and Chain: records the chain header and list and
 // answers with the given result.
 struct RecordedChain {
