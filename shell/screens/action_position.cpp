@@ -21,9 +21,9 @@ bool InsideImage(pc::FarPtr p) { return p.linear() >= gPosition.imageStart && p.
 
 }  // namespace
 
-void SetActionImage(pc::FarPtr base, uint32_t size) {
-  gPosition.imageStart = base.linear();
-  gPosition.imageEnd = base.linear() + size;
+void SetActionImage(const HubDataImage& image) {
+  gPosition.imageStart = image.base.linear();
+  gPosition.imageEnd = image.base.linear() + image.Used();
 }
 
 void StartActionCode(pc::FarPtr code) {

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "platform/machine/farptr.h"
+#include "shell/screens/hub_data_file.h"
 
 namespace hub::shell {
 
 constexpr char kIllegalTokenText[] = "An illegal interpreter token was found";
 
-// The image the ActionCodes lie in: base and size in bytes.
-void SetActionImage(hub::pc::FarPtr base, uint32_t size);
+// The image the ActionCodes lie in: its bytes in use.
+void SetActionImage(const HubDataImage& image);
 // position := code; code outside the image is fatal.
 void StartActionCode(hub::pc::FarPtr code);
 hub::pc::FarPtr ActionPosition();

@@ -10,7 +10,7 @@
 #include "lib/exits.h"
 #include "lib/scanner.h"
 #include "platform/machine/memory.h"
-#include "shell/screens/hub_data_walk.h"
+#include "lib/hub_data_layout.h"
 #include "ui/keyboard.h"
 #include "ui/ui_colours.h"
 
@@ -78,7 +78,7 @@ std::string ReadString(uint16_t limit) {
   return value;
 }
 
-void ReadSetting(uint8_t key, FarPtr image, bool firstTime, std::string& driverName) {
+void ReadSetting(uint8_t key, const HubDataImage& image, bool firstTime, std::string& driverName) {
   switch (key) {
     case kPDRV: Set(gConfig.driverPath, ReadString(51)); break;
     case kDD: driverName = ReadString(12); break;
@@ -101,7 +101,7 @@ void ReadSetting(uint8_t key, FarPtr image, bool firstTime, std::string& driverN
     case kREDIR: Set(gConfig.captureFileName, ReadString(63)); break;
     case kCNTEXT: ui::TextColour = ReadByteNumber(); break;
     case kCOTEXT: ui::DisabledTextColour = ReadByteNumber(); break;
-    case kCHDR: SetHeaderColour(image, ReadByteNumber()); break;
+    case kCHDR: HubHeader(image).headerColour = ReadByteNumber(); break;
     case kCCFG:
       ui::DialogDarkColour = ReadByteNumber();
       ui::BoxFrameColour = ReadByteNumber();
@@ -130,7 +130,7 @@ void InitHubConfig() {
   std::copy_n(kDefaultRows, kCategoryColourRows, gConfig.rows);
 }
 
-void ApplyHubConfig(FarPtr image, bool firstTime) {
+void ApplyHubConfig(const HubDataImage& image, bool firstTime) {
   std::copy_n(kDefaultRows, kCategoryColourRows, gConfig.rows);
   gConfig.printScreenDisabled = false;
   gConfig.mouseYReversed = false;
@@ -171,7 +171,7 @@ void ApplyHubConfig(FarPtr image, bool firstTime) {
   ApplyCategoryColours(image);
 }
 
-void RereadHubConfig(FarPtr image) {
+void RereadHubConfig(const HubDataImage& image) {
   ApplyHubConfig(image, false);
   if (gConfig.printScreenDisabled == ui::InputFlags.printScreenDisabled) return;
   ui::UnhookKeyboard();
@@ -179,13 +179,21 @@ void RereadHubConfig(FarPtr image) {
   ui::HookInputHandlers();
 }
 
-void ApplyCategoryColours(FarPtr image) {
+void ApplyCategoryColours(const HubDataImage& image) {
   for (int row = 0; row < kCategoryColourRows; ++row) {
     const CategoryColourRow& c = gConfig.rows[row];
-    ForEachCategory(image, [&](FarPtr category) {
-      if (!EqualIgnoringCase(CategoryName(category), kRowNames[row])) return;
-      SetCategoryColours(category, c.normal, c.highlighted, c.upperLeft, c.lowerRight, c.border);
-    });
+    for (FarPtr screen = FirstScreen(image); !lib::IsNil(screen); screen = lib::ScreenRecordAt(screen).next) {
+      for (FarPtr at = lib::ScreenRecordAt(screen).firstCategory; !lib::IsNil(at);
+           at = lib::CategoryRecordAt(at).next) {
+        lib::CategoryRecord& category = lib::CategoryRecordAt(at);
+        if (!EqualIgnoringCase(TextAt(image, category.name), kRowNames[row])) continue;
+        category.normalColour = c.normal;
+        category.highlightColour = c.highlighted;
+        category.upperLeftColour = c.upperLeft;
+        category.lowerRightColour = c.lowerRight;
+        category.borderColour = c.border;
+      }
+    }
   }
 }
 

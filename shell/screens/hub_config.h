@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/machine/farptr.h"
+#include "shell/screens/hub_data_file.h"
 
 namespace hub::shell {
 
@@ -35,17 +35,17 @@ struct CategoryColourRow {
 void InitHubConfig();
 
 // Puts the settings back to their defaults and reads DRELMPROJ's
-// TEMPLATE\HUB.CFG; image is the base of the loaded data file (its header
+// TEMPLATE\HUB.CFG; image is the loaded data file (its header
 // colour takes CHDR, its categories the colour rows). firstTime: DESIGN sets
 // the design name. A missing file ends the program with the DOS error code,
 // a syntax error with exit code 0.
-void ApplyHubConfig(hub::pc::FarPtr image, bool firstTime);
+void ApplyHubConfig(const HubDataImage& image, bool firstTime);
 // A later read (not the first): ApplyHubConfig, then the keyboard's hooks
 // taken down and put back when the Print Screen setting changed.
-void RereadHubConfig(hub::pc::FarPtr image);
+void RereadHubConfig(const HubDataImage& image);
 // Copies the colour rows into every category of the image whose name is one
 // of the rows' names (ignoring case).
-void ApplyCategoryColours(hub::pc::FarPtr image);
+void ApplyCategoryColours(const HubDataImage& image);
 // Reads five numbers into row 1..7 from the scanner's file.
 void ReadCategoryColourRow(int row);
 

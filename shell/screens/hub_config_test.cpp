@@ -93,7 +93,7 @@ TEST(HubConfig, KeysAndDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     rig.WriteFile(kCfg, c.cfg);
-    ApplyHubConfig(image.base(), false);
+    ApplyHubConfig(image.image(), false);
     c.check();
   }
 }
@@ -102,10 +102,10 @@ TEST(HubConfig, DesignCountsOnlyAtTheFirstRead) {
   ShellRig rig;
   ImageFixture image;
   rig.WriteFile(kCfg, "DESIGN = 'AMPLIFIER1234'");
-  ApplyHubConfig(image.base(), true);
+  ApplyHubConfig(image.image(), true);
   EXPECT_STREQ(DesignName(), "AMPLIFIER1");  // 10 characters
   SetDesignName("FILTER");
-  ApplyHubConfig(image.base(), false);
+  ApplyHubConfig(image.image(), false);
   EXPECT_STREQ(DesignName(), "FILTER");
 }
 
@@ -113,7 +113,7 @@ TEST(HubConfig, TheCaptureNameReachesTheEnvironmentModuleAsTheChainHeaderHoldsIt
   ShellRig rig;
   ImageFixture image;
   rig.WriteFile(kCfg, "REDIR = 'OUTPUT\\TOOLS.LOG'");
-  ApplyHubConfig(image.base(), true);
+  ApplyHubConfig(image.image(), true);
   lib::ReadEnvironment(ConfiguredCaptureFileName());
   EXPECT_STREQ(lib::CaptureFileName(), "OUTPUT\\TOOLS");
 }
@@ -128,12 +128,12 @@ TEST(HubConfig, CategoryRowsByNameIgnoringCase) {
   const pc::FarPtr first = image.Screen("Main", {0, 0xFFFF}, {0, 0xFFFF}, tools, second);
   image.Header(first, first);
   rig.WriteFile(kCfg, "CTOOL = 1 2 3 4 5 ");
-  ApplyHubConfig(image.base(), false);
+  ApplyHubConfig(image.image(), false);
   EXPECT_EQ(ColoursOf(tools), (Colours{5, 1, 2, 3, 4}));
   EXPECT_EQ(ColoursOf(user), (Colours{14, 8, 14, 15, 7}));  // CUSER's default
   EXPECT_EQ(ColoursOf(other), (Colours{0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
   rig.WriteFile(kCfg, "");
-  ApplyHubConfig(image.base(), false);
+  ApplyHubConfig(image.image(), false);
   EXPECT_EQ(ColoursOf(tools), (Colours{4, 8, 12, 15, 7}));  // the rows start from their defaults
 }
 
@@ -156,7 +156,7 @@ TEST(HubConfig, ErrorsEndTheProgram) {
     SCOPED_TRACE(c.cfg ? c.cfg : "no file");
     std::remove(rig.HostPath(kCfg).c_str());
     if (c.cfg) rig.WriteFile(kCfg, c.cfg);
-    EXPECT_SHELL_ENDS(rig, ApplyHubConfig(image.base(), false), c.code, c.console);
+    EXPECT_SHELL_ENDS(rig, ApplyHubConfig(image.image(), false), c.code, c.console);
   }
 }
 

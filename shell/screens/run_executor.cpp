@@ -26,6 +26,7 @@ void (*ChainRunner)(pc::FarPtr area) = lib::SwapAndRunChain;
 
 namespace {
 
+using lib::kTokenBase;
 using pc::FarPtr;
 
 // Token bytes (token number plus 80h).
@@ -36,7 +37,6 @@ constexpr uint8_t kOn = 0x9E;
 constexpr uint8_t kOff = 0x9F;
 constexpr uint8_t kOneShot = 0xAD;
 constexpr uint8_t kReInvokable = 0xAE;
-constexpr uint8_t kTokenBase = 0x80;
 
 constexpr uint8_t kModeHyphenText = 42;
 constexpr uint8_t kModeHyphenBox = 43;
@@ -146,14 +146,15 @@ void OpenGraphicsAgain() {
                   {vars.ptr().seg, vars.ptr().off, 1, vars.ptr().seg, uint16_t(vars.ptr().off + 2)});
 }
 
+
+}  // namespace
+
 void ReturnToDesignDirectory() {
   std::string path = lib::ProjectDirectory();
   path += DesignName();
   if (path.size() >= 2 && path[1] == ':') pc::DosSelectDrive(uint8_t(Upper(path[0]) - 'A'));
   pc::DosChangeDirectory(path);
 }
-
-}  // namespace
 
 void ExpandCommandWords(uint8_t modeToken, std::string& program, std::string& parameters) {
   program.clear();
@@ -167,36 +168,49 @@ void ExpandCommandWords(uint8_t modeToken, std::string& program, std::string& pa
   SkipActionBytes(0);
 }
 
+void ReadRunHeader(bool& on, uint8_t& modeToken) {
+  // The option: ONOFF ON or OFF, or none before the invocation byte.
+  on = true;
+  const uint8_t option = PeekActionByte();
+  if (option == kOnOff) {
+    TakeActionByte();
+    const uint8_t state = TakeActionByte();
+    if (state != kOn && state != kOff) ActionFatal("An OnToken or an OffToken was expected");
+    on = state == kOn;
+  } else if (option >= kTokenBase && option != kOneShot && option != kReInvokable) {
+    ActionFatal("OnOff or OneShot/ReInvokable token expected");
+  }
+  TakeActionByte();  // the invocation byte
+  // The screen mode: a token is consumed; any other byte is the command's first.
+  modeToken = kNoModeToken;
+  if (PeekActionByte() >= kTokenBase) modeToken = uint8_t(TakeActionByte() - kTokenBase);
+}
+
+std::string ReadRunProgramWord() {
+  bool on = true;
+  uint8_t modeToken = kNoModeToken;
+  ReadRunHeader(on, modeToken);
+  std::string program, parameters;
+  ExpandCommandWords(kNoModeToken, program, parameters);
+  return program;
+}
+
 ProgramChain ReadProgramChain(uint8_t kind) {
   ProgramChain chain;
   for (;;) {
     ++chain.programCount;
     const bool first = chain.programCount == 1;
-    // The option: ONOFF ON or OFF, or none before the invocation byte.
     bool on = true;
-    const uint8_t option = PeekActionByte();
-    if (option == kOnOff) {
-      TakeActionByte();
-      const uint8_t state = TakeActionByte();
-      if (state != kOn && state != kOff) ActionFatal("An OnToken or an OffToken was expected");
-      on = state == kOn;
-    } else if (option >= kTokenBase && option != kOneShot && option != kReInvokable) {
-      ActionFatal("OnOff or OneShot/ReInvokable token expected");
-    }
-    TakeActionByte();  // the invocation byte
-    // The screen mode: a token is consumed; any other byte is the command's first.
-    uint8_t modeToken = 0;
-    const uint8_t mode = PeekActionByte();
-    if (mode >= kTokenBase) {
-      TakeActionByte();
-      modeToken = uint8_t(mode - kTokenBase);
-      if (first) {
+    uint8_t modeToken = kNoModeToken;
+    ReadRunHeader(on, modeToken);
+    if (first) {
+      if (modeToken == kNoModeToken) {
+        chain.captureMode = 1;
+      } else {
         bool compiler = false;
         if (!CaptureModeOf(modeToken, chain.captureMode, compiler)) ActionFatal("A ScreenMode token was expected");
         chain.compilerReport = compiler;
       }
-    } else if (first) {
-      chain.captureMode = 1;
     }
     std::string program, parameters;
     ExpandCommandWords(modeToken, program, parameters);
@@ -256,7 +270,7 @@ ScreenBeforeChain ScreenActionFor(uint16_t captureMode) {
   }
 }
 
-uint8_t RunProgramChain(FarPtr image, uint8_t kind) {
+uint8_t RunProgramChain(const HubDataImage& image, uint8_t kind) {
   ui::PointerOff();
   ProgramChain chain = ReadProgramChain(kind);
   if (chain.commands.empty()) return chain.result;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/machine/farptr.h"
+#include "shell/screens/hub_data_file.h"
 
 namespace hub::shell {
 
@@ -47,6 +48,15 @@ struct ProgramChain {
 // slashes into hyphens) and leaves the position at the next token.
 void ExpandCommandWords(uint8_t modeToken, std::string& program, std::string& parameters);
 
+constexpr uint8_t kNoModeToken = 0xFF;
+
+// Reads a RUN statement's option, invocation byte and screen-mode token
+// (kNoModeToken when the mode position holds text) at the byte position.
+void ReadRunHeader(bool& on, uint8_t& modeToken);
+// Reads one RUN statement and gives its program word, expanded without a
+// screen mode.
+std::string ReadRunProgramWord();
+
 // Reads the RUN statements from the byte position (just after the RUN byte)
 // and leaves it just after the last one consumed. kind: the button's kind
 // (1 user button).
@@ -62,7 +72,10 @@ std::string ChainFailureSource(const ProgramChain& chain);
 // RunProgramChain: 2 nothing ran, 3 the chain ran with every program ending
 // with code 0, 4 the same for a user button, 1 the chain failed or was
 // refused. image: the data file, for a re-read of HUB.CFG.
-uint8_t RunProgramChain(hub::pc::FarPtr image, uint8_t kind);
+uint8_t RunProgramChain(const HubDataImage& image, uint8_t kind);
+
+// Changes to DRELMPROJ followed by the design name (drive and directory).
+void ReturnToDesignDirectory();
 
 // The swap and the launcher's Chain; a test puts its own stand-in here.
 extern void (*ChainRunner)(hub::pc::FarPtr area);

@@ -100,7 +100,7 @@ TEST(RunExecutor, ChainsInTheSharedArea) {
     rig.SetEnvironment(c.env);
     LastChain() = {};
     PutStatements(image, c.statements);
-    EXPECT_EQ(RunProgramChain(image.base(), c.kind), c.result);
+    EXPECT_EQ(RunProgramChain(image.image(), c.kind), c.result);
     EXPECT_EQ(PeekActionByte(), uint8_t(testing::kEndByte));
     EXPECT_EQ(LastChain().runs, 1u);
     EXPECT_EQ(LastChain().callerId, "HUB");
@@ -117,11 +117,11 @@ TEST(RunExecutor, DialogSwitchesFollowPrscAndRevmsy) {
   ShellRig rig;
   ImageFixture image;
   rig.WriteFile("PROJ/TEMPLATE/HUB.CFG", "PRSC = 1 REVMSY = 3 CNTEXT = 14");
-  ApplyHubConfig(image.base(), false);
+  ApplyHubConfig(image.image(), false);
   DefaultColours();
   ui::TextColour = 9;
   PutStatements(image, RunBytes("$(DRELMEXE)gat_c.exe /x"));
-  RunProgramChain(image.base(), 0);
+  RunProgramChain(image.image(), 0);
   EXPECT_EQ(LastChain().commands, std::vector<std::string>{"C:\\HUB\\EXE\\GAT_C.EXE /x/P/Y/C16081015070908"});
 }
 
@@ -130,7 +130,7 @@ TEST(RunExecutor, NothingSwitchedOnRunsNothing) {
   ImageFixture image;
   const std::string comma(1, testing::kCommaByte);
   PutStatements(image, RunBytes("a", 0x8E, 0) + comma + RunBytes("b", 0x8F, 0));
-  EXPECT_EQ(RunProgramChain(image.base(), 0), kResultDone);
+  EXPECT_EQ(RunProgramChain(image.image(), 0), kResultDone);
   EXPECT_EQ(LastChain().runs, 0u);
   EXPECT_TRUE(KeepScreen());
 }
@@ -141,7 +141,7 @@ TEST(RunExecutor, TheChainEndsAtAnythingButRunAfterAComma) {
   const std::string comma(1, testing::kCommaByte);
   const pc::FarPtr code =
       PutStatements(image, RunBytes("a") + comma + RunBytes("b") + comma + testing::HelpBytes("TOPIC"));
-  EXPECT_EQ(RunProgramChain(image.base(), 0), kResultChainRan);
+  EXPECT_EQ(RunProgramChain(image.image(), 0), kResultChainRan);
   EXPECT_EQ(LastChain().commands, (std::vector<std::string>{"A ", "B "}));
   EXPECT_EQ(ActionPosition(), code + 2 * 131 + 1);  // at the comma before HELP
   EXPECT_EQ(PeekActionByte(), uint8_t(testing::kCommaByte));
@@ -151,10 +151,10 @@ TEST(RunExecutor, HubCReReadsHubCfgAfterTheChain) {
   ShellRig rig;
   ImageFixture image;
   rig.WriteFile("PROJ/TEMPLATE/HUB.CFG", "PRSC = 0");
-  ApplyHubConfig(image.base(), false);
+  ApplyHubConfig(image.image(), false);
   rig.WriteFile("PROJ/TEMPLATE/HUB.CFG", "CHDR = 9 PRSC = 1");
   PutStatements(image, RunBytes("hub_c.exe", 0x8F));
-  RunProgramChain(image.base(), 0);
+  RunProgramChain(image.image(), 0);
   EXPECT_EQ(pc::Peek8(image.base() + 22), 9);
   EXPECT_TRUE(PrintScreenDisabled());
   EXPECT_TRUE(ui::InputFlags.printScreenDisabled);
@@ -167,7 +167,7 @@ TEST(RunExecutor, AFailedChainShowsItsBox) {
   testing::SetChainResult(0x0001);
   PutStatements(image, RunBytes("a") + comma + RunBytes("b"));
   ShellRig::Keys({"Home", "Enter"});  // OK closes the box
-  EXPECT_EQ(RunProgramChain(image.base(), 0), kResultFailed);
+  EXPECT_EQ(RunProgramChain(image.image(), 0), kResultFailed);
   EXPECT_FALSE(lib::KeyReady());
   EXPECT_EQ(LastChain().runs, 1u);
 }
@@ -219,14 +219,14 @@ TEST(RunExecutor, OverLongCommandsRunNothing) {
     rig.SetEnvironment(c.env);
     PutStatements(image, c.statements);
     ShellRig::Keys({"Home", "Enter"});
-    EXPECT_EQ(RunProgramChain(image.base(), 0), kResultFailed);
+    EXPECT_EQ(RunProgramChain(image.image(), 0), kResultFailed);
     EXPECT_FALSE(lib::KeyReady());
     EXPECT_EQ(LastChain().runs, 0u);
   }
   // The longest that fits runs: 128 characters, a tail of 126.
   rig.SetEnvironment({"LONG=" + std::string(63, 'L')});
   PutStatements(image, RunBytes("ab $(LONG)" + std::string(61, 'x')));
-  EXPECT_EQ(RunProgramChain(image.base(), 0), kResultChainRan);
+  EXPECT_EQ(RunProgramChain(image.image(), 0), kResultChainRan);
   ASSERT_EQ(LastChain().commands.size(), 1u);
   EXPECT_EQ(LastChain().commands[0].size(), 128u);
 }
@@ -250,7 +250,7 @@ TEST(RunExecutor, MalformedStatementsAreFatal) {
     ImageFixture image(0x400);
     const pc::FarPtr code = image.Put("\xA3" + c.bytes);
     image.Bind();
-    EXPECT_SHELL_ENDS(rig, (StartActionCode(code + 1), RunProgramChain(image.base(), 0)), 19, std::string(c.text) + "\r\n");
+    EXPECT_SHELL_ENDS(rig, (StartActionCode(code + 1), RunProgramChain(image.image(), 0)), 19, std::string(c.text) + "\r\n");
   }
 }
 

@@ -17,6 +17,7 @@
 #include "shell/screens/hub_config.h"
 #include "shell/screens/run_executor.h"
 #include "ui/alert_boxes.h"
+#include "ui/object_manager.h"
 
 namespace hub::shell::testing {
 namespace {
@@ -34,6 +35,23 @@ std::string Padded(std::string_view text, size_t size) {
   std::string s(text);
   s.resize(size, '\0');
   return s;
+}
+
+std::vector<ShownBox> gBoxes;
+
+std::string CountedAt(FarPtr t) {
+  std::string text(pc::Peek8(t), '\0');
+  if (!text.empty()) pc::CopyFromReal(text.data(), t + 1, text.size());
+  return text;
+}
+
+void TakeShownBox(bool, bool) {
+  const ui::AlertLevel& l = ui::AlertLevelRecord(ui::AlertLevelInUse());
+  ShownBox box;
+  for (uint16_t i = 0; i < l.lineCount; ++i) box.lines.push_back(CountedAt(l.lines[i]));
+  if (!lib::IsNil(l.name1)) box.name1 = CountedAt(l.name1);
+  if (!lib::IsNil(l.name2)) box.name2 = CountedAt(l.name2);
+  gBoxes.push_back(box);
 }
 
 RecordedChain gLast;
@@ -58,7 +76,9 @@ ImageFixture::ImageFixture(uint16_t capacity) : capacity_(capacity) {
   Header(kNil, kNil);
 }
 
-void ImageFixture::Bind() const { SetActionImage(base_, used_); }
+HubDataImage ImageFixture::image() const { return HubDataImage{base_, base_ + used_, capacity_}; }
+
+void ImageFixture::Bind() const { SetActionImage(image()); }
 
 FarPtr ImageFixture::Put(std::string_view bytes) {
   if (uint32_t(used_) + bytes.size() > capacity_) throw std::runtime_error("image fixture full");
@@ -165,7 +185,8 @@ std::string DisplayBytes(std::string_view screen) {
 
 std::string HelpBytes(std::string_view topic) {
   std::string s = "\x9A";
-  s += Padded(topic, 13);
+  s += topic;
+  s += std::string(topic.size() < 13 ? 13 - topic.size() : 1, '\0');
   return s;
 }
 
@@ -193,6 +214,12 @@ ShellRig::ShellRig(const std::vector<std::string>& env) {
   lib::ReadEnvironment(ConfiguredCaptureFileName());
   if (!lib::HUBInitComm()) throw std::runtime_error("the shared area was not found");
   ChainRunner = RecordChain;
+  lib::ApplProcVars.RecalculateScreen = TakeShownBox;
+  ui::HelpDirectory = Data(8);
+  pc::PokeString(ui::HelpDirectory, "C:\\HLP\\");
+  // A help file without topics: a box names the topic it did not find.
+  WriteFile("HLP/DRELMHUB.HLP", std::string("00000008\0\0\0\0", 12));
+  gBoxes.clear();
   gLast = RecordedChain{};
   gResult = 0;
 }
@@ -204,6 +231,20 @@ void ShellRig::SetEnvironment(const std::vector<std::string>& extra) {
   vars.insert(vars.end(), extra.begin(), extra.end());
   vars.push_back(hubSeg);
   pc::dos::SetRootEnvironment(vars);
+}
+
+void ExpectBoxes(unsigned count) {
+  for (unsigned i = 0; i < count; ++i) ShellRig::Keys({"PgDn", "Home", "Enter"});
+}
+std::vector<ShownBox>& ShownBoxes() { return gBoxes; }
+
+void PickChoice(unsigned n) {
+  if (n == 0) {
+    ShellRig::Keys({"Esc"});
+    return;
+  }
+  for (unsigned i = 1; i < n; ++i) ShellRig::Keys({"Down"});
+  ShellRig::Keys({"Enter"});
 }
 
 RecordedChain& LastChain() { return gLast; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/machine/farptr.h"
+#include "shell/screens/hub_data_file.h"
 #include "ui/testing/ui_rig.h"
 
 namespace hub::shell::testing {
@@ -24,6 +25,8 @@ class ImageFixture {
   explicit ImageFixture(uint16_t capacity = 0x6000);
   FarPtr base() const { return base_; }
   uint16_t size() const { return used_; }
+  // The image as the loader leaves it: base to the last byte added.
+  HubDataImage image() const;
   // The action interpreter's image: base to the last byte added.
   void Bind() const;
 
@@ -94,6 +97,18 @@ class ShellRig : public ui::testing::UiRig {
   FarPtr area_;
   std::vector<std::string> env_;
 };
+
+// The boxes shown while keys given by ExpectBoxes closed them: what each
+// showed, taken through the view recalculation that PgDn asks for.
+struct ShownBox {
+  std::vector<std::string> lines;
+  std::string name1, name2;  // the help viewer's file and topic when it found none
+};
+void ExpectBoxes(unsigned count);
+std::vector<ShownBox>& ShownBoxes();
+
+// Picks choice n (from 1) of the next pick menu; 0 is ESC.
+void PickChoice(unsigned n);
 
 // A stand-in for the swap and Chain: records the chain header and list and
 // answers with the given result.
