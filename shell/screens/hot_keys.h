@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/machine/farptr.h"
+#include "shell/screens/hub_data_file.h"
 
 namespace hub::shell {
 
@@ -28,6 +29,10 @@ hub::pc::FarPtr FindHotKey(uint16_t key);
 uint8_t AssignHotKey(hub::pc::FarPtr button);
 // "ShowHotKeys": the hot keys of the current screen in a box until OK.
 uint8_t ShowHotKeys();
+// The INTERNAL entries "HotKey" (for the button the action belongs to) and
+// "ShowHotKeys" (then the main area redrawn).
+uint8_t HotKeyCommand(const HubDataImage& image, FarPtr button);
+uint8_t ShowHotKeysCommand(const HubDataImage& image, FarPtr button);
 // The text listed for a key: the character for 32 to 256, else its name.
 void HotKeyText(uint16_t key, char* out, unsigned size);
 

@@ -36,7 +36,7 @@ constexpr char kVersionText[] = "Drelm HUB V4.20";
 constexpr unsigned kScreenNameMax = 31;
 
 struct State {
-  FarPtr image = kNilPtr;
+  HubDataImage image;
   FarPtr current = kNilPtr;
   FarPtr drawnLast = kNilPtr;
   FarPtr highlighted = kNilPtr;
@@ -252,17 +252,17 @@ void ProbeTools(FarPtr image) {
   ApplyToolProbe(image, present);
 }
 
-void LayOutScreens(FarPtr image) {
+void LayOutScreens(const HubDataImage& image) {
   gState.image = image;
-  ComputeLayout(image, CurrentWorkArea());
-  ProbeTools(image);
-  gState.current = lib::HubDataHeaderAt(image).startScreen;
+  ComputeLayout(image.base, CurrentWorkArea());
+  ProbeTools(image.base);
+  gState.current = lib::HubDataHeaderAt(image.base).startScreen;
   gState.highlighted = kNilPtr;
   gState.drawnLast = kNilPtr;
   ResetKeyboardButton();
 }
 
-FarPtr MainImage() { return gState.image; }
+const HubDataImage& MainImage() { return gState.image; }
 FarPtr CurrentScreen() { return gState.current; }
 void SetCurrentScreen(FarPtr screen) { gState.current = screen; }
 FarPtr HighlightedButton() { return gState.highlighted; }
@@ -329,7 +329,7 @@ void DrawMainButton(FarPtr category, FarPtr button, bool highlighted) {
 }
 
 void DrawMainScreen(bool erase) {
-  if (IsNil(gState.image) || IsNil(gState.current)) return;
+  if (!gState.image.Loaded() || IsNil(gState.current)) return;
   int16_t maxX = 0, maxY = 0;
   slots::GetScreenSize(maxX, maxY);
   const WorkArea a = WorkAreaFor(maxX, maxY);
@@ -345,11 +345,11 @@ void DrawMainScreen(bool erase) {
     gState.drawnLast = gState.current;
   }
   slots::SetClipWindow(0, 0, maxX - 10, maxY - 20);
-  if (gState.current == lib::HubDataHeaderAt(gState.image).startScreen && ui::ScopeLevel == 0) {
-    DrawStartupLogo(gState.image, a.w, a.h);
+  if (gState.current == lib::HubDataHeaderAt(gState.image.base).startScreen && ui::ScopeLevel == 0) {
+    DrawStartupLogo(gState.image.base, a.w, a.h);
   }
   // Title bar and frame.
-  slots::SetColor(lib::HubDataHeaderAt(gState.image).headerColour);
+  slots::SetColor(lib::HubDataHeaderAt(gState.image.base).headerColour);
   if (ui::ColourCount < 4) {
     Outline(0, 0, a.w, 16);
   } else {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/machine/farptr.h"
+#include "shell/screens/hub_data_file.h"
 
 namespace hub::shell {
 
@@ -35,10 +36,10 @@ void ApplyToolProbe(FarPtr image, const bool present[kProbedTools]);
 void ProbeTools(FarPtr image);
 // The whole layout after a load: rectangles for the bound screen, the probe,
 // and the start-up screen current with its first button the keyboard button.
-void LayOutScreens(FarPtr image);
+void LayOutScreens(const HubDataImage& image);
 
 // The image the screen shows and its state.
-FarPtr MainImage();
+const HubDataImage& MainImage();
 FarPtr CurrentScreen();
 void SetCurrentScreen(FarPtr screen);
 FarPtr HighlightedButton();

@@ -221,7 +221,7 @@ TEST(MainScreenProbe, LooksInTheProgramDirectory) {
   ImageFixture image;
   std::vector<FarPtr> categories;
   OneScreen(image, {{"Editors", 3, 1, {{"Quill", 1, 1, lib::kTokCap}, {"Logic", 1, 2, lib::kTokGat}}}}, &categories);
-  LayOutScreens(image.base());
+  LayOutScreens(image.image());
   const FarPtr quill = CategoryRecordAt(categories[0]).firstButton;
   EXPECT_EQ(ButtonRecordAt(quill).enabled, 1);
   EXPECT_EQ(ButtonRecordAt(ButtonRecordAt(quill).next).enabled, 0);
@@ -249,7 +249,7 @@ void MakeDrawnScreen(DrawnScreen& s) {
   c.upperLeftColour = 15;
   c.lowerRightColour = 5;
   lib::HubDataHeaderAt(s.image.base()).headerColour = 1;
-  LayOutScreens(s.image.base());
+  LayOutScreens(s.image.image());
   s.enabled = c.firstButton;
   s.disabled = ButtonRecordAt(s.enabled).next;
   PrepareMainScreen();
@@ -317,7 +317,7 @@ TEST(MainScreenKeys, MovesBetweenButtonsPastEmptyCategories) {
              {"C", 1, 1, {{"c1", 1, 1}}},
              {"Empty", 1, 1, {}}},
             &c);
-  LayOutScreens(image.base());
+  LayOutScreens(image.image());
   const FarPtr a1 = CategoryRecordAt(c[1]).firstButton, a2 = ButtonRecordAt(a1).next;
   const FarPtr b1 = CategoryRecordAt(c[3]).firstButton, c1 = CategoryRecordAt(c[4]).firstButton;
   EXPECT_EQ(KeyboardButton(), a1) << "the first category with buttons";
@@ -348,7 +348,7 @@ TEST(MainScreenKeys, AScreenWithoutButtonsLeavesNoKeyboardButton) {
   ShellRig rig;
   ImageFixture image;
   OneScreen(image, {{"Empty", 1, 1, {}}}, nullptr);
-  LayOutScreens(image.base());
+  LayOutScreens(image.image());
   EXPECT_TRUE(lib::IsNil(KeyboardButton()));
   const int16_t x = ui::PointerState.pointerX;
   for (uint16_t key : {ui::kKeyHome, ui::kKeyEnd, ui::kKeyTab, ui::kKeyBacktab, ui::kKeySpace}) {
