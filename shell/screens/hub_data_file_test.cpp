@@ -356,5 +356,18 @@ TEST_F(DataFileTest, ASaveOntoAFullDisketteKeepsTheOldFile) {
   EXPECT_EQ(FindScreen(image, "Main"), StartScreen(image));
 }
 
+TEST_F(DataFileTest, ASaveThatCannotCreateItsFileNamesIt) {
+  Put("DRELMHUB.DAT", Fixture("MINIMAL.DAT"));
+  HubDataImage image = LoadHubDataFile("DRELMHUB.DAT", "DRELMHUB.DAT");
+  std::string text;
+  try {
+    SaveHubDataFile(image, "NODIR\\OUT.DAT");
+  } catch (const Fatal& f) {
+    text = f.text;
+  }
+  EXPECT_EQ(text, "Cannot create the HUB data file|NODIR\\OUT.DAT");
+  EXPECT_EQ(FindScreen(image, "Main"), StartScreen(image));
+}
+
 }  // namespace
 }  // namespace hub::shell
