@@ -152,6 +152,19 @@ TEST(ShellActions, TheChainStopsAtTheSecondOfThreeAndShowsItsBox) {
   EXPECT_EQ(f.Lit(0, 300, 639, 479), 0);
 }
 
+TEST(ShellActions, ACompilerChainOffersItsSourceInTheEditor) {
+  Shell s(OneButton("RUN ONESHOT MODE2REPORT \"GATC.EXE design.gat -x\""));
+  s.t.Write(std::string(kDesign) + "HUB.CFG", std::string(kConfig) + "EDITOR = 'C:\\HUB\\EXE\\ED.EXE'\r\n");
+  s.Program("HUB/EXE/GATC.EXE", Tool("GATC", 1));
+  s.Program("HUB/EXE/ED.EXE", "#!/bin/sh\necho \"$*\" >> EDITED.TXT\n");
+  // Run, then View/Source (the last button) and OK.
+  const RunResult r = s.Run("Go", std::string(kPickFirst) + "wait\nSNAPSHOT\nkey End\nkey Enter\nwait\nkey Home\nkey Enter\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(s.Logged("CHOICE Go RESULT 1")) << s.t.Log();
+  EXPECT_EQ(s.t.Read(std::string(kDesign) + "EDITED.TXT"), "design.gat\n");
+  EXPECT_GT(s.Shot(0).Lit(60, 221, 580, 279), 1000);
+}
+
 TEST(ShellActions, UserButtonsAndBatchFilesRunThroughTheCommandInterpreter) {
   {
     Shell s(OneButton("RUN ONESHOT MODE0 \"$(DRELMEXE)TOOLA.EXE one ?\"", true));

@@ -4,7 +4,8 @@
 // shell does, and runs one choice of each button its command tail names, in
 // order; the choice itself comes from the keys of the run. For each button
 // it writes "CHOICE label RESULT n HEADER c" (c the data file's header colour)
-// on standard output; it ends with 0.
+// on standard output; it ends with 0. The alert boxes get the editor of
+// HUB.CFG and the capture file for their View buttons.
 // The command tail: button labels separated by blanks ("_" stands for a blank
 // inside a label).
 #include <cstdio>
@@ -50,6 +51,21 @@ namespace slots = hub::ui::slots;
 // of the data file, as HUBMAIN has it.
 constexpr uint16_t kOwnData = 512;
 constexpr uint16_t kStackHeapBytes = 50500;
+
+// The texts the alert boxes' View buttons use, as the shell hands them over.
+void HandOverEditor() {
+  FarPtr at = hub::pc::ProgramData() + kOwnData + kStackHeapBytes;
+  auto put = [&](const std::string& text) {
+    const FarPtr p = at;
+    hub::pc::PokeString(p, text);
+    at = at + int(text.size() + 1);
+    return p;
+  };
+  ui::EditorProgramName = put(lib::EditorProgram());
+  ui::EditorOptionText = put(lib::EditorOptions());
+  ui::ViewOutputFile = put(lib::CaptureFileName());
+  ui::EditorFound = put(lib::EditorFound() ? "\x01" : "");
+}
 
 void Print(const std::string& line) { lib::WriteConsoleString(line + "\r\n"); }
 
@@ -128,6 +144,7 @@ int HubMain(int, char**) {
   shell::HubDataImage image = shell::LoadHubDataFile(shell::kDefaultDataFileName, shell::kDefaultDataFileName);
   shell::ApplyHubConfig(image, true);
   lib::ReadEnvironment(shell::ConfiguredCaptureFileName());
+  HandOverEditor();
 
   const lib::HubSharedArea& area = lib::SharedAreaAt(lib::HubArea().seg);
   lib::SetDisplayVector(area.driverSlotTable);
