@@ -28,6 +28,16 @@ using lib::ScreenRecord;
 using lib::TextListNode;
 using Bytes = std::vector<uint8_t>;
 
+// Every compiled fixture (NAME.DAT).
+std::vector<std::string> FixtureNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(HUB_DATA_FIXTURE_DIR)) {
+    if (entry.path().extension() == ".DAT") names.push_back(entry.path().filename().string());
+  }
+  EXPECT_GE(names.size(), 2u);
+  return names;
+}
+
 Bytes Fixture(const std::string& name) {
   std::ifstream in(std::string(HUB_DATA_FIXTURE_DIR) + "/" + name, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -129,7 +139,7 @@ void Poke16(Bytes& b, size_t at, uint16_t v) {
 }
 
 TEST_F(DataFileTest, LoadMakesEveryPointerFarIntoTheImageAndTheRelativeWalkGivesTheFileBack) {
-  for (const char* name : {"MINIMAL.DAT", "FULL.DAT"}) {
+  for (const std::string& name : FixtureNames()) {
     SCOPED_TRACE(name);
     const Bytes file = Fixture(name);
     ASSERT_GT(file.size(), sizeof(HubDataHeader));
@@ -300,7 +310,7 @@ TEST_F(DataFileTest, ADamagedFileEndsTheProgramWithCode19) {
 }
 
 TEST_F(DataFileTest, SaveWritesTheFileBackWithTheRunTimePointerNilAndKeepsTheImageUsable) {
-  for (const char* name : {"MINIMAL.DAT", "FULL.DAT"}) {
+  for (const std::string& name : FixtureNames()) {
     SCOPED_TRACE(name);
     const Bytes file = Fixture(name);
     Put("DRELMHUB.DAT", file);
@@ -311,15 +321,17 @@ TEST_F(DataFileTest, SaveWritesTheFileBackWithTheRunTimePointerNilAndKeepsTheIma
     EXPECT_EQ(Get("SAVED.DAT"), file);
     EXPECT_FALSE(std::filesystem::exists(machine_.HostPath("SAVED.$$$")));
     // Still absolute: the walks and accessors work on it.
-    EXPECT_EQ(FindScreen(image, "Main"), StartScreen(image));
+    EXPECT_EQ(FindScreen(image, TextAt(image, lib::ScreenRecordAt(StartScreen(image)).name)), StartScreen(image));
     EXPECT_TRUE(lib::IsNil(HubHeader(image).runTime));
     // What the shell changed in place is in the next save.
     HubHeader(image).headerColour = 3;
-    lib::CategoryRecordAt(lib::ScreenRecordAt(StartScreen(image)).firstCategory).left = 5;
+    const FarPtr category = lib::ScreenRecordAt(StartScreen(image)).firstCategory;
+    lib::CategoryRecordAt(category).left = 5;
     EXPECT_TRUE(SaveHubDataFile(image, "SAVED.DAT"));
     Bytes changed = file;
     changed[offsetof(HubDataHeader, headerColour)] = 3;
-    changed[FileMap(file).Category(0, 0) + offsetof(CategoryRecord, left)] = 5;
+    changed[category.off - image.base.off + offsetof(CategoryRecord, left)] = 5;
+    changed[category.off - image.base.off + offsetof(CategoryRecord, left) + 1] = 0;
     EXPECT_EQ(Get("SAVED.DAT"), changed);
     FreeHubData(image);
   }

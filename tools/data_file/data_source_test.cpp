@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "lib/hub_data_layout.h"
 #include "tools/data_file/data_compiler.h"
@@ -14,6 +18,8 @@
 
 namespace hub::datafile {
 namespace {
+
+using namespace std::string_literals;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -82,19 +88,19 @@ TEST(DataSource, RefusesWhatTheShellCannotTakeNamingTheLine) {
   const std::vector<Case> cases = {
       {"a command text over 126 characters", WithButton("STANDARD", longCommand),
        "line 5: a command text over 126 characters"},
-      {"a text byte of 80h or above", WithButton("STANDARD", "PROMPT \"Caf\" $E9\n" + kRun),
+      {"a text byte of 80h or above", WithButton("STANDARD", "PROMPT \"Caf\" $E9\n"s + kRun),
        "line 5: a text byte of 80h or above"},
       {"a mode byte of no mode token", WithButton("STANDARD", "MAIN RUN ONESHOT MODE 20 \"A.EXE\"\n"),
        "line 5: a mode byte other than a screen-mode token or 03h"},
       {"a token as invocation byte", WithButton("STANDARD", "MAIN RUN INVOKE 200 MODE0 \"A.EXE\"\n"),
        "line 5: an invocation byte other than ONESHOT, REINVOKABLE or one below 80h"},
       {"three choices of a standard button without an extra action",
-       WithButton("STANDARD", "CHOICE \"1\" CHOICE \"2\" CHOICE \"3\"\n" + kRun), "line 4: fewer action nodes than choices"},
+       WithButton("STANDARD", "CHOICE \"1\" CHOICE \"2\" CHOICE \"3\"\n"s + kRun), "line 4: fewer action nodes than choices"},
       {"four choices of a user button with no extra action",
-       WithButton("USER", "CHOICE \"1\" CHOICE \"2\" CHOICE \"3\" CHOICE \"4\"\n" + kRun),
+       WithButton("USER", "CHOICE \"1\" CHOICE \"2\" CHOICE \"3\" CHOICE \"4\"\n"s + kRun),
        "line 4: fewer action nodes than choices"},
       {"a screen choice without its action",
-       "SCREEN \"Main\" CHOICE \"Exit\"\n CATEGORY \"C\" SIZE 1 1 BUTTON \"B\" " + kRun + " END END\nEND\n",
+       "SCREEN \"Main\" CHOICE \"Exit\"\n CATEGORY \"C\" SIZE 1 1 BUTTON \"B\" "s + kRun + " END END\nEND\n",
        "line 1: fewer action nodes than choices"},
       {"a button without main action", WithButton("STANDARD", "EXTRA HELP \"X\"\n"), "line 4: a button without main action"},
       {"a user button running two programs",
@@ -104,37 +110,37 @@ TEST(DataSource, RefusesWhatTheShellCannotTakeNamingTheLine) {
        "line 5: a user button whose main action is not one RUN without ONOFF"},
       {"a user button whose main action is HELP", WithButton("USER", "MAIN HELP \"X\"\n"),
        "line 5: a user button whose main action is not one RUN without ONOFF"},
-      {"a width of 7", "SCREEN \"M\"\n CATEGORY \"C\" SIZE 1 7\n  BUTTON \"B\" " + kRun + " END END\nEND\n",
+      {"a width of 7", "SCREEN \"M\"\n CATEGORY \"C\" SIZE 1 7\n  BUTTON \"B\" "s + kRun + " END END\nEND\n",
        "line 2: a width outside 1-6"},
-      {"a height of 5", "SCREEN \"M\"\n CATEGORY \"C\" SIZE 5 1\n  BUTTON \"B\" " + kRun + " END END\nEND\n",
+      {"a height of 5", "SCREEN \"M\"\n CATEGORY \"C\" SIZE 5 1\n  BUTTON \"B\" "s + kRun + " END END\nEND\n",
        "line 2: a height outside 1-4"},
-      {"a width of 0", "SCREEN \"M\"\n CATEGORY \"C\" SIZE 1 0\n  BUTTON \"B\" " + kRun + " END END\nEND\n",
+      {"a width of 0", "SCREEN \"M\"\n CATEGORY \"C\" SIZE 1 0\n  BUTTON \"B\" "s + kRun + " END END\nEND\n",
        "line 2: a width outside 1-6"},
-      {"a position outside its category", WithButton("STANDARD", "POSITION 3 1\n" + kRun),
+      {"a position outside its category", WithButton("STANDARD", "POSITION 3 1\n"s + kRun),
        "line 4: a position outside its category"},
       {"categories for a third band",
-       "SCREEN \"M\"\n CATEGORY \"A\" SIZE 1 4 BUTTON \"B\" " + kRun +
+       "SCREEN \"M\"\n CATEGORY \"A\" SIZE 1 4 BUTTON \"B\" "s + kRun +
            " END END\n CATEGORY \"B\" SIZE 1 4 END\n CATEGORY \"C\" SIZE 1 3 END\nEND\n",
        "line 5: categories that two bands of six columns cannot hold"},
       {"two screens of one name",
-       "SCREEN \"M\"\n CATEGORY \"C\" SIZE 1 1 BUTTON \"B\" " + kRun + " END END\nEND\nSCREEN \"M\"\nEND\n",
+       "SCREEN \"M\"\n CATEGORY \"C\" SIZE 1 1 BUTTON \"B\" "s + kRun + " END END\nEND\nSCREEN \"M\"\nEND\n",
        "line 5: a screen name used twice"},
       {"a DISPLAY of no screen", WithButton("STANDARD", "MAIN DISPLAY SCREEN \"Nowhere\"\n"),
        "line 5: a DISPLAY of no screen"},
       {"a start-up screen without a button",
-       "STARTUP \"E\"\nSCREEN \"M\"\n CATEGORY \"C\" SIZE 1 1 BUTTON \"B\" " + kRun +
+       "STARTUP \"E\"\nSCREEN \"M\"\n CATEGORY \"C\" SIZE 1 1 BUTTON \"B\" "s + kRun +
            " END END\nEND\nSCREEN \"E\"\n CATEGORY \"C\" SIZE 1 1 END\nEND\n",
        "line 1: a start-up screen without a button"},
       {"a start-up screen no SCREEN names",
-       "STARTUP \"X\"\nSCREEN \"M\"\n CATEGORY \"C\" SIZE 1 1 BUTTON \"B\" " + kRun + " END END\nEND\n",
+       "STARTUP \"X\"\nSCREEN \"M\"\n CATEGORY \"C\" SIZE 1 1 BUTTON \"B\" "s + kRun + " END END\nEND\n",
        "line 1: a start-up screen that no SCREEN names"},
       {"more than 48,500 bytes", bigSource, "line 1394: the data file passes 48,500 bytes with this screen"},
       {"a HELP name over 12 characters", WithButton("STANDARD", kRun + "EXTRA HELP \"ABCDEFGHIJKLM\"\n"),
        "line 6: a HELP name over 12 characters"},
-      {"REST where nothing is edited in place", WithButton("STANDARD", "PROMPT \"P\" REST \"x\"\n" + kRun),
+      {"REST where nothing is edited in place", WithButton("STANDARD", "PROMPT \"P\" REST \"x\"\n"s + kRun),
        "line 5: REST belongs to a text edited in place"},
-      {"a text not closed", WithButton("STANDARD", "PROMPT \"P\n" + kRun), "line 5: a text is not closed on its line"},
-      {"an unknown field", WithButton("STANDARD", "COLOUR 3\n" + kRun), "line 5: a button field or END expected"},
+      {"a text not closed", WithButton("STANDARD", "PROMPT \"P\n"s + kRun), "line 5: a text is not closed on its line"},
+      {"an unknown field", WithButton("STANDARD", "COLOUR 3\n"s + kRun), "line 5: a button field or END expected"},
       {"no screen at all", "HEADERCOLOUR 1\n", "line 1: a source without a screen"},
   };
   for (const Case& c : cases) {
@@ -226,7 +232,7 @@ TEST(DataSource, TheShellsEditsPrintBackToTheSameBytes) {
 
 // The printer refuses what the compiler would not have written.
 TEST(DataSource, PrinterRefusesImagesItCannotGiveBack) {
-  const Bytes original = Compile(WithButton("STANDARD", "CONFIG \"A\"\nCONFIG \"B\"\n" + kRun));
+  const Bytes original = Compile(WithButton("STANDARD", "CONFIG \"A\"\nCONFIG \"B\"\n"s + kRun));
   const uint16_t screen = Word(original, offsetof(lib::HubDataHeader, firstScreen));
   const uint16_t category = Word(original, screen + offsetof(lib::ScreenRecord, firstCategory));
   const uint16_t button = Word(original, category + offsetof(lib::CategoryRecord, firstButton));
@@ -255,6 +261,40 @@ TEST(DataSource, PrinterRefusesImagesItCannotGiveBack) {
     EXPECT_FALSE(ReadDataFile(damaged, tree, error));
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+}
+
+// The program: a refused source names its file and line and exits with 1,
+// nothing is written; print goes to standard output or a file.
+TEST(DataSource, TheToolNamesTheRefusedLineAndWritesNothing) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hubdata-test-"s + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "bad.hubsrc") << WithButton("STANDARD", "MAIN DISPLAY SCREEN \"Nowhere\"\n");
+  std::ofstream(dir / "good.hubsrc") << WithButton("STANDARD", kRun);
+  const auto run = [&](const std::string& args) {
+    std::string command = HUBDATA_BINARY;
+    command += ' ';
+    command += args;
+    command += " >";
+    command += (dir / "out.txt").string();
+    command += " 2>";
+    command += (dir / "err.txt").string();
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string d = dir.string() + "/";
+  EXPECT_EQ(run("compile "s + d + "bad.hubsrc "s + d + "BAD.DAT"), 1);
+  EXPECT_EQ(ReadText(dir / "err.txt"), d + "bad.hubsrc:5: a DISPLAY of no screen\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "BAD.DAT"));
+  EXPECT_EQ(run("compile "s + d + "good.hubsrc "s + d + "GOOD.DAT"), 0);
+  const std::string bytes = ReadText(dir / "GOOD.DAT");
+  EXPECT_EQ(run("print "s + d + "GOOD.DAT"), 0);
+  const std::string printed = ReadText(dir / "out.txt");
+  EXPECT_EQ(Print(Bytes(bytes.begin(), bytes.end())), printed);
+  EXPECT_EQ(run("print "s + d + "GOOD.DAT "s + d + "good.txt"), 0);
+  EXPECT_EQ(ReadText(dir / "good.txt"), printed);
+  EXPECT_EQ(run("print "s + d + "bad.hubsrc"), 1);
+  EXPECT_EQ(run("frobnicate"), 2);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
