@@ -149,6 +149,18 @@ void OpenGraphicsAgain() {
 
 }  // namespace
 
+void InitRunExecutor() {
+  static int initCount = 0;
+  if (initCount++ > 0) return;
+  InitHubConfig();
+  lib::InitEnvironment();
+  lib::InitHubInterface();
+  lib::InitDriverInterface();
+  ui::InitKeyboard();
+  ui::InitUIObjects();
+  ui::InitAlerts();
+}
+
 void ReturnToDesignDirectory() {
   std::string path = lib::ProjectDirectory();
   path += DesignName();

@@ -133,7 +133,7 @@ int HubMain(int, char**) {
   ui::InitAlerts();
   ui::InitHelpViewer();
   ui::InitPromptLine();
-  shell::InitHubConfig();
+  shell::InitActionInterpreter();
   if (!lib::HUBInitComm()) lib::FatalError("HUBMAIN must be launched by HUB");
   lib::ReadEnvironment("");
 
