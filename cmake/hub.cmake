@@ -89,6 +89,10 @@ function(hub_benchmark name)
   hub_uses(${name} ${B_USES})
 endfunction()
 
+# The data files compiled from tests/fixtures/hubdata/*.hubsrc (target
+# hub_data_fixtures): NAME.hubsrc becomes NAME in upper case with .DAT.
+set(HUB_DATA_FIXTURE_DIR ${CMAKE_BINARY_DIR}/fixtures/hubdata)
+
 # hub_data_file(TARGET SOURCE OUTPUT): compiles a data-file source with the
 # data-file tool into OUTPUT at build time; TARGET is made by ALL.
 function(hub_data_file target source output)

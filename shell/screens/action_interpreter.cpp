@@ -216,6 +216,17 @@ uint8_t RunNode(const HubDataImage& image, FarPtr& nextScreen, FarPtr button, Fa
 
 }  // namespace
 
+namespace {
+int gInitCount = 0;
+}  // namespace
+
+void InitActionInterpreter() {
+  if (gInitCount++ > 0) return;
+  InitRunExecutor();
+  ui::InitHelpViewer();
+  ui::InitPromptLine();
+}
+
 ButtonCommand ConfigureCommand = NoButtonCommand;
 ButtonCommand EditUserButtonCommand = NoButtonCommand;
 ButtonCommand ClearUserButtonCommand = NoButtonCommand;

@@ -11,6 +11,10 @@
 
 namespace hub::shell {
 
+// Module initialisation (once): the modules it imports, the RUN executor
+// and HUB.CFG's settings among them.
+void InitActionInterpreter();
+
 // The highest statement result; 1 failed, 2 done, 3 and 4 a chain ran, other
 // values from INTERNAL commands. nextScreen: the screen a DISPLAY found, NIL
 // when the action leaves the screen to the caller.

@@ -199,7 +199,10 @@ bool SaveHubDataFile(const HubDataImage& image, std::string_view name) {
   lib::DeleteFile(name, gone);
   uint8_t renamed = 0;
   lib::RenameFile(fresh, name, renamed);
-  if (renamed != 0) Fatal("Cannot write data to the HUB data file");
+  if (renamed != 0) {
+    lib::DeleteFile(fresh, gone);
+    Fatal("Cannot write data to the HUB data file");
+  }
   return true;
 }
 

@@ -149,6 +149,18 @@ void OpenGraphicsAgain() {
 
 }  // namespace
 
+void InitRunExecutor() {
+  static int initCount = 0;
+  if (initCount++ > 0) return;
+  InitHubConfig();
+  lib::InitEnvironment();
+  lib::InitHubInterface();
+  lib::InitDriverInterface();
+  ui::InitKeyboard();
+  ui::InitUIObjects();
+  ui::InitAlerts();
+}
+
 void ReturnToDesignDirectory() {
   std::string path = lib::ProjectDirectory();
   path += DesignName();
@@ -234,8 +246,9 @@ ProgramChain ReadProgramChain(uint8_t kind) {
       command += ' ';
       command += parameters;
       // Run whole or not at all: the chain list keeps 128 characters of a
-      // command and the launcher 126 of its tail.
-      if (command.size() > kCommandBufferSize || parameters.size() + 1 > kCommandTailMax) chain.refused = true;
+      // command, and the launcher 126 of its tail (from the first blank on).
+      if (command.size() > kCommandBufferSize || command.size() - command.find(' ') > kCommandTailMax)
+        chain.refused = true;
       if (Contains(command, "HUB_C.EXE")) chain.rereadHubConfig = true;
       chain.commands.push_back(command);
     }

@@ -43,6 +43,10 @@ struct ProgramChain {
   uint8_t result = kResultDone;
 };
 
+// Module initialisation (once): the modules it imports (HUB.CFG's settings,
+// the environment, the HUB interface, the alert boxes, the keyboard).
+void InitRunExecutor();
+
 // Expands one command text at the byte position into program word and
 // parameters (modeToken: the statement's screen-mode token, 42 and 43 turn
 // slashes into hyphens) and leaves the position at the next token.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/dos_services.h"
+#include "lib/environment_settings.h"
 #include "platform/machine/memory.h"
 #include "shell/screens/action_position.h"
 #include "shell/screens/hub_config.h"
@@ -94,6 +95,10 @@ TEST(RunExecutor, ChainsInTheSharedArea) {
        RunBytes("a", 0x90) + comma + RunBytes("b", 0x8F), {"A ", "B "}, 2, kGraphicsMode},
       {"ONOFF ON runs, OFF is left out but its mode still counts",
        RunBytes("a", 0x8F, 0) + comma + RunBytes("b", 0x8E, 1), {"B "}, 1, kTextMode},
+      {"OFF in the middle and at the end",
+       RunBytes("a", 0x8E, 1) + comma + RunBytes("b", 0x8E, 0) + comma + RunBytes("c") + comma +
+           RunBytes("d", 0x8E, 0),
+       {"A ", "C "}, 0, kGraphicsMode},
   };
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,6 +128,18 @@ TEST(RunExecutor, DialogSwitchesFollowPrscAndRevmsy) {
   PutStatements(image, RunBytes("$(DRELMEXE)gat_c.exe /x"));
   RunProgramChain(image.image(), 0);
   EXPECT_EQ(LastChain().commands, std::vector<std::string>{"C:\\HUB\\EXE\\GAT_C.EXE /x/P/Y/C16081015070908"});
+}
+
+TEST(RunExecutor, TheCaptureNameIsRedirAsTheChainHeaderHoldsIt) {
+  ShellRig rig;
+  ImageFixture image;
+  rig.WriteFile("PROJ/TEMPLATE/HUB.CFG", "REDIR = 'C:\\LOGS\\TOOLS.TXT'");
+  ApplyHubConfig(image.image(), true);
+  lib::ReadEnvironment(ConfiguredCaptureFileName());
+  PutStatements(image, RunBytes("a"));
+  RunProgramChain(image.image(), 0);
+  EXPECT_EQ(LastChain().captureName, "C:\\LOGS\\TOOL");
+  EXPECT_STREQ(lib::CaptureFileName(), "C:\\LOGS\\TOOL");  // what View/Output and Configure use
 }
 
 TEST(RunExecutor, NothingSwitchedOnRunsNothing) {

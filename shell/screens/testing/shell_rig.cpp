@@ -13,6 +13,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/memory.h"
 #include "platform/runtime/dos_calls.h"
+#include "shell/screens/action_interpreter.h"
 #include "shell/screens/action_position.h"
 #include "shell/screens/hub_config.h"
 #include "shell/screens/run_executor.h"
@@ -209,8 +210,7 @@ ShellRig::ShellRig(const std::vector<std::string>& env) {
   lib::FatalErrorProc = lib::FatalError;
   lib::InitEnvironment();
   lib::InitHubInterface();
-  InitHubConfig();
-  ui::InitAlerts();
+  InitActionInterpreter();
   lib::ReadEnvironment(ConfiguredCaptureFileName());
   if (!lib::HUBInitComm()) throw std::runtime_error("the shared area was not found");
   ChainRunner = RecordChain;
