@@ -1,12 +1,16 @@
 #include "editor/testing/screen_rig.h"
 
+#include <deque>
+#include <optional>
 #include <stdexcept>
 
 #include "editor/editor_attributes.h"
 #include "editor/editor_input.h"
 #include "editor/help_viewer.h"
 #include "editor/text_windows.h"
+#include "platform/input/bios_keyboard.h"
 #include "platform/input/input_queue.h"
+#include "platform/input/input_state.h"
 #include "platform/input/pc_key_names.h"
 #include "platform/machine/gate_numbers.h"
 #include "platform/machine/gates.h"
@@ -18,29 +22,76 @@
 namespace hub::editor::testing {
 namespace {
 
-constexpr uint16_t kGateKeyboardWatch = pc::kGateEditorTestBase + 0;
+constexpr uint16_t kGateMouseWatch = pc::kGateEditorTestBase + 0;
 
-pc::FarPtr gBios;
+struct Step {
+  std::string key;      // a key name, or empty for a mouse step
+  char character = 0;   // a typed character when no name is given
+  bool mouse = false;
+  bool click = false;
+  int column = 0, row = 0;
+  uint8_t buttons = 0;
+};
+
+pc::FarPtr gMouseDriver;
+std::deque<Step> gSteps;
 std::vector<std::vector<uint8_t>> gWaits;
 
 uint16_t Segment() { return IsColour() ? 0xB800 : 0xB000; }
 
-// INT 16h of the tests: a copy of the screen when a key is taken, then the BIOS.
-void KeyboardWatch(pc::GateCall& c) {
-  if (c.regs.ah() == 0x00) gWaits.push_back(ScreenRig::Cells());
-  pc::CallHandler(gBios, c.regs);
+void MoveMouse(int column, int row) {
+  pc::Regs r;
+  r.ax = 0x0004;
+  r.cx = uint16_t(column * 8);
+  r.dx = uint16_t(row * 8);
+  pc::CallHandler(gMouseDriver, r);
 }
-HUB_GATE(kGateKeyboardWatch, KeyboardWatch)
+
+bool InputIdle() {
+  if (!pc::input::QueueEmpty() || !pc::input::KeysEmpty()) return false;
+  for (uint8_t p : pc::input::Input().mouse.pending)
+    if (p) return false;
+  return true;
+}
+
+void Deliver(const Step& s) {
+  gWaits.push_back(ScreenRig::Cells());
+  if (!s.mouse) {
+    std::optional<pc::input::KeyStroke> k =
+        s.key.empty() ? pc::input::KeyFromChar(uint8_t(s.character)) : pc::input::KeyFromName(s.key);
+    if (!k) throw std::runtime_error("no key " + s.key);
+    pc::input::PushKey(*k);
+    return;
+  }
+  MoveMouse(s.column, s.row);
+  pc::input::PushMouseButtons(s.buttons);
+  if (s.click) pc::input::PushMouseButtons(0);
+}
+
+// INT 33h of the tests: a poll with nothing left to report takes the next step.
+void MouseWatch(pc::GateCall& c) {
+  if (c.regs.ax == 0x0003 && !gSteps.empty() && InputIdle()) {
+    const Step s = gSteps.front();
+    gSteps.pop_front();
+    Deliver(s);
+    pc::input::ConsumeInput();
+  }
+  pc::CallHandler(gMouseDriver, c.regs);
+}
+HUB_GATE(kGateMouseWatch, MouseWatch)
 
 }  // namespace
 
 ScreenRig::ScreenRig(pc::MachineConfig config, const std::vector<std::string>& env) : TestMachine(env, config) {
   gWaits.clear();
+  gSteps.clear();
   uint16_t segment = 0;
-  if (pc::DosAllocate(1, &segment)) throw std::runtime_error("no DOS memory for the keyboard hook");
-  pc::WriteGate(pc::FarPtr(segment, 0), kGateKeyboardWatch);
-  gBios = pc::GetVector(0x16);
-  pc::SetVector(0x16, pc::FarPtr(segment, 0));
+  if (pc::DosAllocate(1, &segment)) throw std::runtime_error("no DOS memory for the mouse hook");
+  gMouseDriver = pc::GetVector(0x33);
+  if (!gMouseDriver.null()) {
+    pc::WriteGate(pc::FarPtr(segment, 0), kGateMouseWatch);
+    pc::SetVector(0x33, pc::FarPtr(segment, 0));
+  }
   InitScreen();
   InitInput();
   SelectAttributes(IsColour());
@@ -60,13 +111,43 @@ void ScreenRig::Type(const std::string& text) {
   for (char c : text) pc::input::PushKey(*pc::input::KeyFromChar(uint8_t(c)));
 }
 
-void ScreenRig::MouseAt(int column, int row) {
-  pc::Regs r;
-  r.ax = 0x0004;
-  r.cx = uint16_t(column * 8);
-  r.dx = uint16_t(row * 8);
-  pc::Int(0x33, r);
+void ScreenRig::MouseAt(int column, int row) { MoveMouse(column, row); }
+
+void ScreenRig::ThenKeys(std::initializer_list<const char*> names) {
+  for (const char* n : names) {
+    Step s;
+    s.key = n;
+    gSteps.push_back(s);
+  }
 }
+
+void ScreenRig::ThenType(const std::string& text) {
+  for (char c : text) {
+    Step s;
+    s.character = c;
+    gSteps.push_back(s);
+  }
+}
+
+void ScreenRig::ThenClick(int column, int row, uint8_t buttons) {
+  Step s;
+  s.mouse = s.click = true;
+  s.column = column;
+  s.row = row;
+  s.buttons = buttons;
+  gSteps.push_back(s);
+}
+
+void ScreenRig::ThenMouse(int column, int row, uint8_t buttons) {
+  Step s;
+  s.mouse = true;
+  s.column = column;
+  s.row = row;
+  s.buttons = buttons;
+  gSteps.push_back(s);
+}
+
+size_t ScreenRig::StepsLeft() { return gSteps.size(); }
 
 void ScreenRig::Buttons(uint8_t buttons) { pc::input::PushMouseButtons(buttons); }
 
