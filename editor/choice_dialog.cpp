@@ -48,11 +48,13 @@ class Dialog {
   }
 
  private:
-  // The row text's character at window column c (the text starts at column 1).
-  char At(int row, int column) const {
+  // The row text's character at a choice position: the character the
+  // position counts to in the text (the text is shown from window column 1,
+  // so the word stands one cell into its field).
+  char At(int row, int position) const {
     const std::string& t = d_.rowTexts[size_t(row)];
-    const size_t i = size_t(column - 1);
-    return column >= 1 && i < t.size() && int(i) < d_.width ? t[i] : ' ';
+    const size_t i = size_t(position);
+    return i < t.size() && position < d_.width ? t[i] : ' ';
   }
   bool Offers(int row, int choice) const { return At(row, d_.positions[size_t(choice)]) != ' '; }
   bool Chosen(int row, int choice) const { return values_[size_t(row)] == choice; }
