@@ -17,6 +17,7 @@ struct ScreenState {
   uint16_t segment = 0xB800;
   bool colour = true;
   uint8_t startMode = 3;
+  bool switched = false;  // the start mode was no 80 x 25 text mode: 03h was set
   size_t saveUnderBytes = 0;
 };
 ScreenState gScreen;
@@ -70,6 +71,12 @@ void SetHardwareCursor(int column, int row) {
   Video(r);
 }
 
+void SetMode(uint8_t mode) {
+  pc::Regs r;
+  r.ax = mode;
+  Video(r);
+}
+
 }  // namespace
 
 void InitScreen() {
@@ -77,8 +84,18 @@ void InitScreen() {
   ReadMode(&mode, &page);
   gScreen = ScreenState{};
   gScreen.startMode = mode;
-  gScreen.colour = (mode & 0x7F) != 7;
+  const uint8_t m = mode & 0x7F;
+  if (m != 2 && m != 3 && m != 7) {
+    SetMode(3);
+    gScreen.switched = true;
+  }
+  gScreen.colour = gScreen.switched || m != 7;
   gScreen.segment = gScreen.colour ? 0xB800 : 0xB000;
+}
+
+void EndScreen() {
+  if (gScreen.switched) SetMode(gScreen.startMode);
+  gScreen.switched = false;
 }
 
 bool IsColour() { return gScreen.colour; }

@@ -36,8 +36,11 @@ struct ScreenImage {
 };
 
 // Start: reads the video mode and chooses the video segment (B000h for mode 7,
-// else B800h). Called once before any drawing.
+// else B800h). A mode that is no 80 x 25 text mode (02h, 03h, 07h) is
+// replaced by 03h. Called once before any drawing.
 void InitScreen();
+// Exit: the mode found at start again when InitScreen had to set 03h.
+void EndScreen();
 bool IsColour();
 uint8_t StartMode();
 

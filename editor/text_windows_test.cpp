@@ -170,22 +170,43 @@ TEST(TextWindows, TheScreenComesBackAfterACommandChangedModeCellsAndCursor) {
   EXPECT_EQ(ScreenRig::HardwareCursor(), 0);
 }
 
-TEST(TextWindows, TheAdapterChoosesTheSegment) {
+TEST(TextWindows, TheStartModeChoosesTheSegmentAndAGraphicsModeComesBackAtTheEnd) {
   struct Case {
+    const char* what;
     pc::Adapter adapter;
+    int setBefore;  // a mode set before the editor starts, or -1
     bool colour;
-    uint8_t mode;
-  } cases[] = {{pc::Adapter::Vga, true, 3}, {pc::Adapter::Hercules, false, 7}};
+    uint8_t modeWhileEditing, modeAfter;
+  } cases[] = {
+      {"colour text", pc::Adapter::Vga, -1, true, 3, 3},
+      {"monochrome text", pc::Adapter::Hercules, -1, false, 7, 7},
+      {"VGA in mode 07h", pc::Adapter::Vga, 7, false, 7, 7},
+      {"a graphics mode", pc::Adapter::Vga, 0x12, true, 3, 0x12},
+  };
   for (const Case& c : cases) {
     pc::MachineConfig config;
     config.adapter = c.adapter;
     ScreenRig rig(config);
-    EXPECT_EQ(IsColour(), c.colour);
-    EXPECT_EQ(StartMode(), c.mode);
+    if (c.setBefore >= 0) {
+      pc::Regs r;
+      r.ax = uint16_t(c.setBefore);
+      pc::Int(0x10, r);
+      InitScreen();
+    }
+    const auto mode = [] {
+      pc::Regs r;
+      r.ax = 0x0F00;
+      pc::Int(0x10, r);
+      return r.al();
+    };
+    EXPECT_EQ(IsColour(), c.colour) << c.what;
+    EXPECT_EQ(mode(), c.modeWhileEditing) << c.what;
     Window w = OpenWindow(0, 0, 5, 1, 0x70, false);
-    WriteText(*w, "mono?", 0x70);
-    const uint32_t base = c.colour ? 0xB8000 : 0xB0000;
-    EXPECT_EQ(pc::Peek8(pc::FarPtr(uint16_t(base >> 4), 0)), 'm');
+    WriteText(*w, "cells", 0x70);
+    const uint16_t segment = c.colour ? 0xB800 : 0xB000;
+    EXPECT_EQ(pc::Peek8(pc::FarPtr(segment, 0)), 'c') << c.what;
+    EndScreen();
+    EXPECT_EQ(mode(), c.modeAfter) << c.what;
   }
 }
 
