@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,53 @@ TEST_F(HelpViewer, MissingTopicsAndAMissingFileShowTheirMessages) {
       EXPECT_NE(row.find(c.boxes[i]), std::string::npos) << c.what << ": " << row;
     }
   }
+}
+
+// The installation's TYP.HLP answers every path the editor asks for, and
+// each page fits the viewer's window.
+TEST(InstalledHelpFile, HasEveryTopicTheEditorAsksForAndItsPagesFit) {
+  std::ifstream in(TYP_HLP_SOURCE, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(file.empty());
+  std::vector<std::vector<const char*>> paths = {{"Editor", ""}, {"Editor", "Key"}, {"Editor", "Menu"}};
+  static const char* const kMenuWords[] = {"MenuFile", "MenuSplit", "MenuWindow", "MenuNext",
+                                           "MenuOutput", "MenuDos", "MenuHelp", "MenuQuit",
+                                           "MenuKey", "MenuContinue", "MenuExit"};
+  for (const char* w : kMenuWords) paths.push_back({"Editor", w});
+  // The options dialog's row labels as its rows show them; the last row has none.
+  for (const char* label : {"Search direction", "Replace occurences", "Prompt before replacing", "Ignore case",
+                            "Whole words only", ""})
+    paths.push_back({"Editor Options", label});
+  for (const std::vector<const char*>& path : paths) {
+    ScreenRig rig;
+    rig.WriteFile("TYP.HLP", file);
+    ASSERT_TRUE(OpenHelpFile("C:\\TYP.HLP"));
+    ScreenRig::ThenKeys({"Esc"});
+    ShowHelp(path[0], path[1], "");
+    ASSERT_EQ(ScreenRig::Waits().size(), 1u) << path[0] << ", " << path[1];
+    // The page's first text row is text, not a message box.
+    EXPECT_NE(ScreenRig::WaitRow(0, 5, 10, 20), std::string(11, ' ')) << path[1];
+    EXPECT_EQ(ScreenRig::WaitRow(0, 10).find("Help not found"), std::string::npos) << path[1];
+  }
+  // Text lines stay inside the window (62 columns from column 2); a page
+  // shows at most 17 lines, 15 above a selection line.
+  size_t at = 0;
+  const HelpByteSource next = [&] { return at < file.size() ? int(uint8_t(file[at++])) : -1; };
+  std::string line;
+  size_t pageLines = 0;
+  while (ReadHelpLine(next, line)) {
+    if (!line.empty() && line[0] == '%') {
+      EXPECT_LE(pageLines, IsSelectionLine(line) ? 15u : 17u) << line;
+      if (IsSelectionLine(line)) {
+        EXPECT_LE(line.size(), 63u) << line;
+      }
+      pageLines = 0;
+      continue;
+    }
+    EXPECT_LE(line.size(), 61u) << line;
+    ++pageLines;
+  }
+  EXPECT_LE(pageLines, 17u);
 }
 
 }  // namespace
