@@ -22,7 +22,7 @@
 namespace hub::editor::testing {
 namespace {
 
-constexpr uint16_t kGateMouseWatch = pc::kGateEditorTestBase + 0;
+constexpr uint16_t kGateMouseWatch = pc::kGateEditorTestBase + 15;
 
 struct Step {
   std::string key;      // a key name, or empty for a mouse step
