@@ -73,7 +73,10 @@ TEST(HelpLines, HeadersAndSelectionWords) {
   for (const Header& h : headers) EXPECT_EQ(IsTopicHeader(h.line, h.level, h.name), h.is) << h.line;
 
   std::string twenty = "%%";
-  for (int i = 1; i <= 20; ++i) twenty += " w" + std::to_string(i);
+  for (int i = 1; i <= 20; ++i) {
+    twenty += " w";
+    twenty += std::to_string(i);
+  }
   const std::vector<HelpWord> words = SelectionWords(twenty);
   ASSERT_EQ(words.size(), 15u);
   EXPECT_EQ(twenty.substr(words[0].first, words[0].last - words[0].first + 1), "w1");
@@ -91,12 +94,20 @@ TEST(HelpLines, HeadersAndSelectionWords) {
 // three levels and a selection line of 20 words.
 std::string HelpFile() {
   std::string f = "%2 Early\r\nEarly text\r\n%1 Editor\r\n";
-  for (int i = 1; i <= 20; ++i) f += "Editor line " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 20; ++i) {
+    f += "Editor line ";
+    f += std::to_string(i);
+    f += "\r\n";
+  }
   f += "%%Key Early MenuSplit Many\r\n";
   f += "%2 Key\r\nKey page text\r\n%%Sub\r\n%3 Sub\r\nSub page text\r\n";
   f += "%2 MenuSplit\r\nSplit page text\r\n";
   f += "%2 Many\r\nMany words\r\n%%";
-  for (int i = 1; i <= 20; ++i) f += "w" + std::to_string(i) + " ";
+  for (int i = 1; i <= 20; ++i) {
+    f += "w";
+    f += std::to_string(i);
+    f += " ";
+  }
   f += "\r\n%3 w15\r\nWord fifteen\r\n%3 w16\r\nWord sixteen\r\n";
   return f;
 }

@@ -119,8 +119,9 @@ TEST(Prompt, OneLineOrTwoLinesAndTheScreenComesBack) {
     EXPECT_NE(ScreenRig::WaitAttr(0, c.left + c.width, 8), frame) << c.prompt;
     EXPECT_EQ(ScreenRig::WaitRow(0, 10, c.left + 2, c.left + 1 + int(std::string(c.prompt).size())), c.prompt);
     EXPECT_EQ(ScreenRig::WaitAttr(0, c.left + 2, 10), text) << c.prompt;
-    EXPECT_EQ(ScreenRig::WaitRow(0, c.fieldRow, c.fieldColumn, c.fieldColumn + int(c.size) - 1),
-              "8" + std::string(c.size - 1, ' '));
+    std::string field = "8";
+    field.append(c.size - 1, ' ');
+    EXPECT_EQ(ScreenRig::WaitRow(0, c.fieldRow, c.fieldColumn, c.fieldColumn + int(c.size) - 1), field);
     EXPECT_EQ(ScreenRig::WaitAttr(0, c.fieldColumn, c.fieldRow), EditorAttribute(kBoxField)) << c.prompt;
     EXPECT_EQ(ScreenRig::WaitAttr(0, c.fieldColumn + int(c.size) - 1, c.fieldRow), EditorAttribute(kBoxField));
     EXPECT_NE(ScreenRig::WaitAttr(0, c.fieldColumn + int(c.size), c.fieldRow), EditorAttribute(kBoxField));

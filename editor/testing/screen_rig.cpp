@@ -59,7 +59,11 @@ void Deliver(const Step& s) {
   if (!s.mouse) {
     std::optional<pc::input::KeyStroke> k =
         s.key.empty() ? pc::input::KeyFromChar(uint8_t(s.character)) : pc::input::KeyFromName(s.key);
-    if (!k) throw std::runtime_error("no key " + s.key);
+    if (!k) {
+      std::string message = "no key ";
+      message += s.key;
+      throw std::runtime_error(message);
+    }
     pc::input::PushKey(*k);
     return;
   }
