@@ -5,4 +5,4 @@
 HUBPC_PROGRAM(hub::shell::kHubMainDataSize)
 HUBPC_VERSION_MARKER("V4.20   11-04-1991")
 
-int HubMain(int, char**) { hub::shell::RunHubMain(); }
+int HubMain(int, char**) { hub::shell::RunHubMain(hub::pc::ProgramPsp(), hub::pc::ProgramData()); }

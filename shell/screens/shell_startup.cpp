@@ -15,7 +15,6 @@
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
 #include "platform/runtime/dos_calls.h"
-#include "platform/runtime/program.h"
 #include "shell/screens/action_interpreter.h"
 #include "shell/screens/hot_keys.h"
 #include "shell/screens/hub_config.h"
@@ -79,8 +78,8 @@ void OpenGraphicsOnce() {
                   {vars.ptr().seg, vars.ptr().off, 1, vars.ptr().seg, uint16_t(vars.ptr().off + 2)});
 }
 
-std::string ReadTail() {
-  const FarPtr psp(pc::ProgramPsp(), 0);
+std::string ReadTail(uint16_t pspSegment) {
+  const FarPtr psp(pspSegment, 0);
   const uint8_t length = std::min<uint8_t>(pc::Peek8(psp + 0x80), 127);
   std::string tail;
   for (uint8_t i = 0; i < length; ++i) {
@@ -241,7 +240,7 @@ bool HandleMainKey(uint16_t key) {
   return false;
 }
 
-void RunHubMain() {
+void RunHubMain(uint16_t psp, FarPtr dataArea) {
   // 1-2: modules, the start directory and drive, the tail, the fatal procedures.
   lib::InitExits();
   lib::FatalErrorProc = lib::FatalError;
@@ -269,11 +268,11 @@ void RunHubMain() {
   pc::DosCurrentDirectory(gMain.startDrive, &dir);
   gMain.startDirectory.assign(1, '\\');
   gMain.startDirectory.append(dir);
-  gMain.tail = ReadTail();
+  gMain.tail = ReadTail(psp);
 
   // 3-4: the environment, the stack heap of the data file and the heap.
   lib::ReadEnvironment("");
-  const FarPtr data = pc::ProgramData() + kOwnData;
+  const FarPtr data = dataArea + kOwnData;
   lib::InitStackHeap(data, kStackHeapBytes);
   lib::SelectHeapBuild(lib::HeapBuild::Shell);
   lib::InitHeap();

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/machine/farptr.h"
+
 namespace hub::shell {
 
 // What the command tail's switches ask for.
@@ -39,7 +41,8 @@ unsigned HomeCount();
 // The data area HUBMAIN declares.
 constexpr uint32_t kHubMainDataSize = 512 + 50500 + 1024;
 
-// HUBMAIN from start to Exit; returns only through the program's end.
-[[noreturn]] void RunHubMain();
+// HUBMAIN from start to Exit, with its PSP and data area; returns only
+// through the program's end.
+[[noreturn]] void RunHubMain(uint16_t psp, hub::pc::FarPtr dataArea);
 
 }  // namespace hub::shell
