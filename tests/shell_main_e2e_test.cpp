@@ -1,0 +1,181 @@
+// HUBMAIN on the default installation under the runner: the start-up screen
+// on VGA and EGA, without and with stand-ins for the suite's tools (disabled
+// and enabled buttons), a tool set's screen and back, thirteen HOMEs, Exit,
+// and the start-up's refusals. Snapshots are compared with the committed
+// reference pictures; HUB_UPDATE_REFERENCE=1 writes them anew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/hubpc/snapshot.h"
+#include "tests/e2e_support.h"
+
+namespace hub::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kCfg[] = "PROJECTS/TEMPLATE/HUB.CFG";
+// The screen's own choices are Designs, Vendor, Suspend and Exit; the pointer
+// starts over no button.
+constexpr char kExitFromScreen[] = "wait\nkey Enter\nwait\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+const char* const kProbed[] = {"QUILL.EXE", "EVALWAVE.EXE", "HOLETAP.EXE", "GAT.EXE", "SOCKETIN.EXE"};
+
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  int Lit(int x1, int y1, int x2, int y2) const {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += pixels.at(size_t(y) * size_t(width) + size_t(x)) != 0;
+    return n;
+  }
+};
+
+class Installation {
+ public:
+  Installation() {
+    fs::copy(HUB_DIST_DIR, t.c(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  // Stand-ins for the suite's probed programs.
+  void StandIns() {
+    for (const char* name : kProbed) t.Write(std::string("HUB/EXE/") + name, "#!/bin/sh\nexit 0\n", true);
+  }
+  void Adapter(const std::string& adapter, const std::string& driver) {
+    adapter_ = adapter;
+    std::string cfg = t.Read(kCfg);
+    cfg.replace(cfg.find("'VIDSETUP.DRV'"), 14, "'" + driver + "'");
+    t.Write(kCfg, cfg);
+  }
+  // Each "SNAPSHOT" step of the script takes a raw snapshot.
+  RunResult Run(const std::string& script, const std::vector<std::string>& tail = {},
+                const std::vector<std::string>& options = {}, const std::string& program = "C:\\HUB\\EXE\\DRELM.EXE") {
+    std::string text = script;
+    shots_.clear();
+    for (size_t at; (at = text.find("SNAPSHOT")) != std::string::npos;) {
+      shots_.push_back(t.Path("shot" + std::to_string(shots_.size()) + ".raw"));
+      text.replace(at, 8, "snapshot " + shots_.back());
+    }
+    t.Write("script.txt", text + "quit\n");
+    std::vector<std::string> args = {"--headless", "--config", t.Path("HUBPC.CFG"), "--mount", "C:=" + t.c(),
+                                     "--adapter", adapter_, "--console-log", t.LogPath(), "--script",
+                                     t.Path("script.txt")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(program);
+    args.insert(args.end(), tail.begin(), tail.end());
+    return RunHubpc(args);
+  }
+  Frame Shot(size_t n) const {
+    Frame f;
+    std::string err;
+    EXPECT_TRUE(pc::runner::ReadRaw(shots_.at(n), &f.width, &f.height, &f.pixels, &err)) << err;
+    return f;
+  }
+  // The snapshot equals the reference picture of that name.
+  void ExpectReference(size_t n, const std::string& name) const {
+    const std::string got = t.Read(fs::relative(shots_.at(n), t.c()).string());
+    const std::string reference = std::string(HUB_REFERENCE_DIR) + "/shell/" + name + ".raw.gz";
+    if (std::getenv("HUB_UPDATE_REFERENCE")) {
+      fs::create_directories(fs::path(reference).parent_path());
+      EXPECT_TRUE(WriteGzFile(reference, got)) << reference;
+      return;
+    }
+    const std::string want = ReadGzFile(reference);
+    ASSERT_FALSE(want.empty()) << "no reference picture " << reference;
+    EXPECT_TRUE(got == want) << name << " differs from its reference picture";
+  }
+  bool Logged(const std::string& text) const { return t.Log().find(text) != std::string::npos; }
+
+  Tree t;
+
+ private:
+  std::string adapter_ = "vga";
+  std::vector<std::string> shots_;
+};
+
+TEST(ShellMain, StartScreenOnVgaAndEgaWithoutAndWithTools) {
+  struct Case {
+    const char* adapter;
+    const char* driver;
+    bool tools;
+    const char* reference;
+  };
+  const Case cases[] = {
+      {"vga", "VIDSETUP.DRV", false, "start-vga"},
+      {"vga", "VIDSETUP.DRV", true, "start-vga-tools"},
+      {"ega", "EGAHIRES.DRV", false, "start-ega"},
+      {"ega", "EGAHIRES.DRV", true, "start-ega-tools"},
+  };
+  for (const Case& c : cases) {
+    Installation i;
+    i.Adapter(c.adapter, c.driver);
+    if (c.tools) i.StandIns();
+    const RunResult r = i.Run(std::string("wait\nSNAPSHOT\n") + kExitFromScreen);
+    EXPECT_EQ(r.status, 0) << c.reference << ": " << r.err << i.t.Log();
+    i.ExpectReference(0, c.reference);
+  }
+}
+
+TEST(ShellMain, AToolSetsScreenAndBackWithThirteenHomes) {
+  Installation i;
+  // HOME: the first button (Schematic); Show; then END: To Main, the last
+  // category's first button; Show.
+  std::string script = "wait\nkey Home\nkey Enter\nwait\nkey Enter\nwait\nSNAPSHOT\nkey End\nkey Enter\nwait\nkey Enter\n"
+                       "wait\nSNAPSHOT\n";
+  for (int n = 0; n < 13; ++n) script += "key Home\n";
+  // The message's OK; then the pointer to the first button and up off it, and Exit.
+  script += "wait\nSNAPSHOT\nkey Home\nkey Enter\nkey Home\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n";
+  script += kExitFromScreen;
+  const RunResult r = i.Run(script);
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  i.ExpectReference(0, "cap-screen");
+  i.ExpectReference(1, "back-to-main");
+  // The message box in the middle of the screen.
+  EXPECT_GT(i.Shot(2).Lit(200, 150, 440, 220), 500);
+}
+
+TEST(ShellMain, ExitEndsInTheStartDirectory) {
+  Installation i;
+  const RunResult r = i.Run(kExitFromScreen, {}, {"--cwd", "C:\\HUB"});
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  EXPECT_FALSE(i.t.Exists("HUB/#HUB_OUT.TXT"));
+}
+
+TEST(ShellMain, Refusals) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> tail;
+    std::vector<std::string> options;
+    std::string program;
+    int status;
+    const char* text;
+    std::string cfg = "";
+  };
+  const Case cases[] = {
+      {"without the launcher", {}, {}, "C:\\HUB\\EXE\\HUBMAIN.EXE", 19, "HUBMAIN must be launched by HUB"},
+      {"an unknown switch", {"AMP", "/X"}, {}, "C:\\HUB\\EXE\\DRELM.EXE", 19, "Unknown command line switch \r\n AMP /X\r\nExiting HUBMAIN"},
+      {"COMSPEC unset", {}, {"--set", "COMSPEC="}, "C:\\HUB\\EXE\\DRELM.EXE", 19, "Not all of the environment variables are set"},
+      {"a date before 1985", {}, {"--date", "1984-06-01"}, "C:\\HUB\\EXE\\DRELM.EXE", 10, "1985"},
+      {"HUB.CFG without =", {}, {}, "C:\\HUB\\EXE\\DRELM.EXE", 0, "'=' Expected", "\r\nCHDR   1"},
+  };
+  for (const Case& c : cases) {
+    Installation i;
+    if (!c.cfg.empty()) i.t.Write(kCfg, i.t.Read(kCfg) + c.cfg);
+    const RunResult r = i.Run("wait\n", c.tail, c.options, c.program);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+    EXPECT_TRUE(i.Logged(c.text)) << c.what << ": " << i.t.Log();
+  }
+}
+
+TEST(ShellMain, AMissingDesignFallsBackToTemplate) {
+  Installation i;
+  const RunResult r = i.Run(std::string("wait\nSNAPSHOT\n") + kExitFromScreen, {"NOSUCH"});
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  i.ExpectReference(0, "start-vga");  // "Project : TEMPLATE Design"
+}
+
+}  // namespace
+}  // namespace hub::e2e
