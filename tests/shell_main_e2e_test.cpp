@@ -170,6 +170,89 @@ TEST(ShellMain, Refusals) {
   }
 }
 
+// From the start-up screen to the schematic screen, its first button (Quill)
+// under the pointer.
+constexpr char kToSchematic[] = "wait\nkey Home\nkey Enter\nwait\nkey Enter\nwait\nkey Home\n";
+// Back to the start-up screen (To Main is the last category's button); the
+// pointer stays over no button there.
+constexpr char kToMain[] = "key End\nkey Enter\nwait\nkey Enter\n";
+
+std::string Tool(const std::string& name, int code) {
+  std::string s = "#!/bin/sh\necho \"" + name + " ran with $*\"\n: > " + name + ".MRK\nexit ";
+  s += std::to_string(code);
+  s += "\n";
+  return s;
+}
+
+TEST(ShellMain, AToolRunAndItsFailureBox) {
+  Installation i;
+  i.StandIns();
+  i.t.Write("HUB/EXE/QUILL.EXE", Tool("QUILL", 0), true);
+  // Run: the capture file's banner holds the design name.
+  RunResult r = i.Run(std::string(kToSchematic) + "key Enter\nwait\nkey Enter\nwait\n" + kToMain + kExitFromScreen);
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  const std::string capture = i.t.Read("PROJECTS/TEMPLATE/#HUB_OUT.TXT");
+  EXPECT_NE(capture.find("With Parameters:  TEMPLATE"), std::string::npos) << capture;
+  EXPECT_TRUE(i.t.Exists("PROJECTS/TEMPLATE/QUILL.MRK"));
+
+  // A failing program's box; its View/Output starts the editor on the capture file.
+  i.t.Write("HUB/EXE/QUILL.EXE", Tool("QUILL", 3), true);
+  i.t.Write("HUB/EXE/TYPIST.EXE", "#!/bin/sh\necho \"$*\" >> EDITED.TXT\n", true);
+  r = i.Run(std::string(kToSchematic) + "key Enter\nwait\nkey Enter\nwait\nSNAPSHOT\nkey Home\nkey Tab\nkey Enter\nwait\n"
+            "key Home\nkey Enter\nwait\n" + kToMain + kExitFromScreen);
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  EXPECT_GT(i.Shot(0).Lit(60, 221, 580, 279), 1000) << "the failure box";
+  EXPECT_EQ(i.t.Read("PROJECTS/TEMPLATE/EDITED.TXT"), "#HUB_OUT.TXT\n");
+}
+
+TEST(ShellMain, ADisabledButtonShowsItsHelpTopic) {
+  Installation i;
+  // Quill without QUILL.EXE: Run shows the topic NO_CAP.
+  const RunResult r = i.Run(std::string(kToSchematic) + "key Enter\nwait\nkey Enter\nwait\nSNAPSHOT\nkey Home\nkey Enter\nwait\n" +
+                            kToMain + kExitFromScreen);
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  i.ExpectReference(0, "no-cap-help");
+}
+
+TEST(ShellMain, AConfigureRoundTrip) {
+  Installation i;
+  i.StandIns();
+  i.t.InstallProgram(CONFIGURATOR_STANDIN_BINARY, "HUB/EXE/CAP_CLC.EXE");
+  i.t.Write("HUB/EXE/NEWQUILL.EXE", Tool("NEWQUILL", 0), true);
+  i.t.Write("PROJECTS/AMP/NOTES.TXT", "");
+  const std::string before = i.t.Read("PROJECTS/TEMPLATE/DRELMHUB.DAT");
+  // Configure (the second choice, its one item), then Run, then Exit and Yes.
+  const std::string script = std::string(kToSchematic) + "key Enter\nwait\nkey Down\nkey Enter\nwait\nkey Enter\nwait\n" +
+                             "key Home\nkey Enter\nwait\nkey Enter\nwait\n" + kToMain + kExitFromScreen +
+                             "wait\nSNAPSHOT\nkey Home\nkey Enter\n";
+  const RunResult r = i.Run(script, {"AMP"}, {"--set", "CFG_TEXT=NEWQUILL.EXE -n ?"});
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  const std::string capture = i.t.Read("PROJECTS/AMP/#HUB_OUT.TXT");
+  EXPECT_NE(capture.find("Loading: C:\\HUB\\EXE\\NEWQUILL.EXE\r\nWith Parameters:  -n AMP"), std::string::npos) << capture;
+  EXPECT_TRUE(i.t.Exists("PROJECTS/AMP/NEWQUILL.MRK")) << "the next Run uses the new text";
+  EXPECT_GT(i.Shot(0).Lit(60, 200, 580, 300), 500) << "Local configuration(s) have changed";
+  ASSERT_TRUE(i.t.Exists("PROJECTS/AMP/DRELMHUB.DAT"));
+  EXPECT_EQ(i.t.Read("PROJECTS/TEMPLATE/DRELMHUB.DAT"), before) << "TEMPLATE's file is unchanged";
+  const std::string print = std::string(HUBDATA_BINARY) + " print " + i.t.Path("PROJECTS/AMP/DRELMHUB.DAT") + " " +
+                            i.t.Path("saved.hubsrc");
+  ASSERT_EQ(std::system(print.c_str()), 0);
+  EXPECT_NE(i.t.Read("saved.hubsrc").find("\"NEWQUILL.EXE -n ?\""), std::string::npos);
+}
+
+TEST(ShellMain, ConfiguratorsEndingWithZeroOr255AskNothing) {
+  for (const char* code : {"0", "255"}) {
+    Installation i;
+    i.StandIns();
+    i.t.InstallProgram(CONFIGURATOR_STANDIN_BINARY, "HUB/EXE/CAP_CLC.EXE");
+    i.t.Write("PROJECTS/AMP/NOTES.TXT", "");
+    const std::string script = std::string(kToSchematic) + "key Enter\nwait\nkey Down\nkey Enter\nwait\nkey Enter\nwait\n" +
+                               kToMain + kExitFromScreen;
+    const RunResult r = i.Run(script, {"AMP"}, {"--set", std::string("CFG_EXIT=") + code});
+    EXPECT_EQ(r.status, 0) << code << ": " << r.err << i.t.Log();
+    EXPECT_FALSE(i.t.Exists("PROJECTS/AMP/DRELMHUB.DAT")) << code;
+  }
+}
+
 TEST(ShellMain, AMissingDesignFallsBackToTemplate) {
   Installation i;
   const RunResult r = i.Run(std::string("wait\nSNAPSHOT\n") + kExitFromScreen, {"NOSUCH"});
