@@ -253,6 +253,63 @@ TEST(ShellMain, ConfiguratorsEndingWithZeroOr255AskNothing) {
   }
 }
 
+// Exit and Yes to "Local configuration(s) have changed".
+const std::string kExitAndSave = std::string(kExitFromScreen) + "wait\nkey Home\nkey Enter\n";
+
+std::string Printed(const Installation& i, const std::string& rel) {
+  const std::string print = std::string(HUBDATA_BINARY) + " print " + i.t.Path(rel) + " " + i.t.Path("printed.hubsrc");
+  EXPECT_EQ(std::system(print.c_str()), 0) << rel;
+  return i.t.Read("printed.hubsrc");
+}
+
+TEST(ShellMain, AHotKeyAssignedRunListedAndCleared) {
+  Installation i;
+  i.t.Write("PROJECTS/AMP/NOTES.TXT", "");
+  // Schematic's fourth choice, Hot Key: F5. F5 then shows its screen; back,
+  // and the screen's Hot Keys lists it.
+  const std::string assign = "wait\nkey Home\nkey Enter\nwait\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\nkey F5\n"
+                             "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey F5\nwait\nSNAPSHOT\n";
+  const std::string list = std::string(kToMain) +
+                           "wait\nkey Enter\nwait\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\nSNAPSHOT\n"
+                           "key Home\nkey Enter\n";
+  RunResult r = i.Run(assign + list + kExitAndSave, {"AMP"});
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  EXPECT_GT(i.Shot(0).Lit(400, 30, 620, 140), 500) << "the schematic screen's Transfers";
+  EXPECT_EQ(i.Shot(1).Lit(60, 60, 100, 400) > 0, true) << "the list box";
+  std::string printed = Printed(i, "PROJECTS/AMP/DRELMHUB.DAT");
+  EXPECT_NE(printed.find("HOTKEY \"F5\""), std::string::npos) << printed;
+  // The next start has it; DEL clears it.
+  r = i.Run("wait\nkey F5\nwait\n" + std::string(kToMain) +
+                "wait\nkey Home\nkey Enter\nwait\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\nkey Del\n"
+                "key Up\nkey Up\nkey Up\nkey Up\nkey Up\n" + kExitAndSave,
+            {"AMP"});
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  printed = Printed(i, "PROJECTS/AMP/DRELMHUB.DAT");
+  EXPECT_EQ(printed.find("HOTKEY \"F5\""), std::string::npos) << printed;
+}
+
+TEST(ShellMain, UserButtonsEditedAndClearedAreSaved) {
+  Installation i;
+  i.t.Write("PROJECTS/AMP/NOTES.TXT", "");
+  // User 1 (Tab twice: the User category): Edit; the top line "User 1"
+  // deleted and "Make" typed, the bottom line "All", the command MAKE.BAT
+  // and the parameters "-f ?.MAK"; OK.
+  std::string edit = "wait\nkey Tab\nkey Tab\nkey Enter\nwait\nkey Down\nkey Enter\nwait\n";
+  edit += "key Tab\nkey Tab\nkey Enter\nkey Del\nkey Del\nkey Del\nkey Del\nkey Del\nkey Del\ntext \"Make\"\nkey Enter\n";
+  edit += "key Tab\nkey Enter\ntext \"All\"\nkey Enter\n";
+  edit += "key Tab\nkey Tab\nkey Enter\ntext \"MAKE.BAT\"\nkey Enter\n";
+  edit += "key Tab\nkey Enter\ntext \"-f AMP.MAK\"\nkey Enter\nkey Home\nkey Enter\nwait\n";
+  // User 2 (END: the User category; Space twice): Clear.
+  const std::string clear = "key End\nkey Space\nkey Space\nkey Enter\nwait\nkey Down\nkey Down\nkey Enter\nwait\n"
+                            "SNAPSHOT\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n";
+  const RunResult r = i.Run(edit + clear + kExitAndSave, {"AMP"});
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  const std::string printed = Printed(i, "PROJECTS/AMP/DRELMHUB.DAT");
+  EXPECT_NE(printed.find("BUTTON \"Make/All\""), std::string::npos) << printed;
+  EXPECT_NE(printed.find("\"MAKE.BAT -f ?.MAK\""), std::string::npos) << "the design name back as ?: " << printed;
+  EXPECT_NE(printed.find("BUTTON \"User 2\""), std::string::npos) << printed;
+}
+
 TEST(ShellMain, AMissingDesignFallsBackToTemplate) {
   Installation i;
   const RunResult r = i.Run(std::string("wait\nSNAPSHOT\n") + kExitFromScreen, {"NOSUCH"});

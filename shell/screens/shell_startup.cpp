@@ -294,6 +294,7 @@ void RunHubMain(uint16_t psp, FarPtr dataArea) {
 
   // 6: the design argument and the procedure variables.
   const std::string argument = DesignArgument(gMain.tail);
+  ui::initial_UIobjects = kUIObjects;
   lib::ApplProcVars.PrintScreen = Nothing;
   lib::ApplProcVars.ReDraw = RedrawWithoutErasing;
   lib::ApplProcVars.ApplFixupIO = ui::NoApplFixupIO;
