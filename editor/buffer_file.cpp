@@ -69,8 +69,16 @@ struct Replacement {
 Replacement Replace(std::string_view name, const std::function<bool(FileOutput&)>& produce, bool keepOpen,
                     TextBuffer* owner) {
   Replacement out;
-  const std::string temp = TemporaryNameFor(name);
+  // A file that refuses writing is not replaced behind its back.
   uint16_t handle = 0;
+  if (pc::DosOpen(name, 1, &handle) == 0) {
+    pc::DosClose(handle);
+  } else if (pc::DosOpen(name, 0, &handle) == 0) {
+    pc::DosClose(handle);
+    out.result = kSaveCannotCreate;
+    return out;
+  }
+  const std::string temp = TemporaryNameFor(name);
   if (temp.empty() || pc::DosCreate(temp, &handle) != 0) {
     out.result = kSaveCannotCreate;
     return out;
