@@ -1,30 +1,17 @@
 #include "editor/blocks.h"
 
+#include <initializer_list>
+#include <string>
+
+#include "editor/buffer_file.h"
 #include "editor/character_classes.h"
-#include "editor/editor_view.h"
+#include "editor/command_context.h"
 #include "editor/line_editing.h"
-#include "editor/mark_state.h"
-#include "editor/text_buffer.h"
-#include "editor/typist_interface.h"
 
 namespace hub::typist {
 namespace {
 
-TextBuffer* Buf() { return CurrentBuffer(); }
-ViewCursor& Cur() { return View().cursor; }
-TextLine* Line() { return CurrentLine(Buf()); }
-TextPlace Here() { return {int32_t(LineNumber(Buf())), Cur().position}; }
-
-void AppendCharacters(TextLine* l, const char* text, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) InsertTextChar(l, l->length, text[i]);
-}
-
-// The current line, read from the file when the cursor stands behind the last
-// line held and memory allows: a line taken away must not end the text early.
-TextLine* LineOrReadOn(TextBuffer* b) {
-  if (!CurrentLine(b) && b->reading && MemoryAvailable()) ReadNextLine(b);
-  return CurrentLine(b);
-}
+using namespace commands;
 
 // Puts the mark's ends where they stand in the text: a position beyond its
 // line's end becomes the line's end, a line beyond the text the end position.
@@ -32,14 +19,14 @@ TextLine* LineOrReadOn(TextBuffer* b) {
 void SettleMark() {
   MarkState& m = Mark();
   const TextPlace here = Here();
-  const int row = Cur().row;
+  const int row = View().row;
   if (m.follow) m.movingEnd = here;
   for (TextPlace* p : {&m.anchor, &m.movingEnd}) {
     GoToLinePosition(p->line, p->position);
     *p = Here();
   }
   GoToLinePosition(here.line, here.position);
-  Cur().row = row;
+  View().row = row;
 }
 
 void MarkPastedText(TextPlace from) {
@@ -48,7 +35,7 @@ void MarkPastedText(TextPlace from) {
   m.movingEnd = Here();
   m.marking = true;
   m.follow = false;
-  RedrawWindow();
+  Redraw();
 }
 
 }  // namespace
@@ -60,7 +47,7 @@ void StartMark() {
   m.anchor = m.movingEnd = Here();
   m.marking = true;
   m.follow = true;
-  RedrawWindow();
+  Redraw();
 }
 
 void MarkText() {
@@ -71,7 +58,7 @@ void MarkText() {
   }
   m.marking = false;
   m.follow = false;
-  RedrawWindow();
+  Redraw();
 }
 
 void FixMarkEnd() {
@@ -81,7 +68,7 @@ void FixMarkEnd() {
 
 void ToggleMarkShown() {
   Mark().marking = !Mark().marking;
-  RedrawWindow();
+  Redraw();
 }
 
 void MarkLine() {
@@ -89,57 +76,57 @@ void MarkLine() {
   m.marking = true;
   m.follow = false;
   SetPosition(0);
-  const int32_t line = int32_t(LineNumber(Buf()));
+  const int32_t line = LineNo();
   m.anchor = {line, 0};
   m.movingEnd = {line + 1, 0};
-  RedrawWindow();
+  Redraw();
 }
 
 void MarkWord() {
   TextLine* l = Line();
   if (!l) return;
   MarkState& m = Mark();
-  const int32_t line = int32_t(LineNumber(Buf()));
+  const int32_t line = LineNo();
   auto forwardOverWord = [&] {
-    int32_t p = Cur().position;
+    int32_t p = View().position;
     while (p < l->length && IsWordCharacter(l->text[p])) ++p;
     SetPosition(p);
   };
-  const bool letter = Cur().position < l->length && FoldCase(l->text[Cur().position]) >= 'A' &&
-                      FoldCase(l->text[Cur().position]) <= 'Z';
+  const bool letter = View().position < l->length && FoldCase(l->text[View().position]) >= 'A' &&
+                      FoldCase(l->text[View().position]) <= 'Z';
   // The ends are set last: the moves in between would drag a following end.
   m.marking = false;
   int32_t anchor = 0;
   int32_t movingEnd = 0;
   if (letter) {
     forwardOverWord();
-    movingEnd = Cur().position;
+    movingEnd = View().position;
     WordLeft();
-    anchor = Cur().position;
+    anchor = View().position;
   } else {
     WordLeft();
-    anchor = Cur().position;
+    anchor = View().position;
     l = Line();
     forwardOverWord();
-    movingEnd = Cur().position;
+    movingEnd = View().position;
   }
   m.anchor = {line, anchor};
   m.movingEnd = {line, movingEnd};
   m.marking = true;
   m.follow = false;
-  RedrawWindow();
+  Redraw();
 }
 
 bool CutMarked() {
   TextBuffer* b = Buf();
   TextBuffer* paste = PasteBuffer();
   if (b == paste) {
-    StatusAlert("Cannot cut from the paste buffer");
+    Alert("Cannot cut from the paste buffer");
     return false;
   }
   MarkState& m = Mark();
   if (!m.marking) {
-    StatusAlert("No text is marked");
+    Alert("No text is marked");
     return false;
   }
   View().displayEnabled = false;
@@ -147,28 +134,28 @@ bool CutMarked() {
   SettleMark();
   TextPlace start = MarkStart();
   GoToLinePosition(start.line, start.position);
-  const int row = Cur().row;
+  const int row = View().row;
   SplitLine();  // the marked text now begins at position 0 of the current line
   TextPlace end = MarkEnd();
-  while (int32_t(LineNumber(b)) < end.line && LineOrReadOn(b)) {
+  while (LineNumber(b) < end.line && LineOrReadOn()) {
     TransferLine(b, paste);
     --end.line;
   }
-  if (int32_t(LineNumber(b)) == end.line) {
-    Cur().position = end.position;
-    if (TextLine* l = LineOrReadOn(b); l && Cur().position > l->length) Cur().position = l->length;
+  if (LineNumber(b) == end.line) {
+    View().position = end.position;
+    if (TextLine* l = LineOrReadOn(); l && View().position > l->length) View().position = l->length;
     SplitLine();
     LineUp(b);
     TransferLine(b, paste);
   }
   LineUp(b);
-  Cur().position = Line() ? Line()->length : 0;
+  View().position = Line() ? Line()->length : 0;
   JoinWithNextLine();
   m.marking = false;
   m.follow = false;
-  Cur().row = row < 1 ? 1 : row;
+  View().row = row < 1 ? 1 : row;
   View().displayEnabled = true;
-  RedrawWindow();
+  Redraw();
   return true;
 }
 
@@ -176,27 +163,27 @@ void Paste() {
   TextBuffer* b = Buf();
   TextBuffer* paste = PasteBuffer();
   if (b == paste) {
-    StatusAlert("Cannot paste in the paste buffer");
+    Alert("Cannot paste in the paste buffer");
     return;
   }
   while (LineUp(paste)) {
   }
   if (!CurrentLine(paste)) {
-    StatusAlert("Paste buffer is empty");
+    Alert("Paste buffer is empty");
     return;
   }
   View().displayEnabled = false;
   MarkModified();
   SplitLine();
   LineUp(b);
-  --Cur().row;
+  --View().row;
   while (MemoryAvailable()) {
     TextLine* from = CurrentLine(paste);
     if (!from) break;
-    Cur().position = Line()->length;
-    if (int64_t(Cur().position) + from->length > 256) SplitLine();
-    AppendCharacters(Line(), from->text, from->length);
-    Cur().position = Line()->length;
+    View().position = Line()->length;
+    if (int64_t(View().position) + from->length > 256) SplitLine();
+    AppendText(Line(), from->text, from->length);
+    View().position = Line()->length;
     const auto before = LineNumber(paste);
     LineDown(paste);
     if (LineNumber(paste) == before) break;
@@ -204,15 +191,15 @@ void Paste() {
   }
   JoinWithNextLine();
   View().displayEnabled = true;
-  if (Cur().row < 1) Cur().row = 1;
-  if (Cur().row > View().textRows) Cur().row = View().textRows;
-  RedrawWindow();
+  if (View().row < 1) View().row = 1;
+  if (View().row > View().textRows) View().row = View().textRows;
+  Redraw();
 }
 
 bool CopyMarkedToPaste() {
   MarkState& m = Mark();
   if (!m.marking) {
-    StatusAlert("No text is marked");
+    Alert("No text is marked");
     return false;
   }
   TextBuffer* b = Buf();
@@ -225,26 +212,26 @@ bool CopyMarkedToPaste() {
   for (;;) {
     TextLine* l = CurrentLine(b);
     if (!l) break;
-    const int32_t line = int32_t(LineNumber(b));
+    const int32_t line = LineNumber(b);
     const int32_t from = line == start.line ? start.position : 0;
     const int32_t to = line == end.line ? end.position : l->length;
     InsertEmptyLine(paste);
-    if (to > from) AppendCharacters(CurrentLine(paste), l->text + from, to - from);
+    if (to > from) AppendText(CurrentLine(paste), l->text + from, to - from);
     LineDown(paste);
     if (line >= end.line || !StepDown()) break;
-    ++Cur().row;
+    ++View().row;
   }
-  RedrawWindow();
+  Redraw();
   return true;
 }
 
 void CopyBlock() {
   if (InsideMark(Here())) return;
   const TextPlace place = Here();
-  const int row = Cur().row;
+  const int row = View().row;
   if (!CopyMarkedToPaste()) return;
   GoToLinePosition(place.line, place.position);
-  Cur().row = row;
+  View().row = row;
   Mark().marking = false;
   Paste();
   MarkPastedText(place);
@@ -272,6 +259,87 @@ void MoveBlock() {
   place = Here();
   Paste();
   MarkPastedText(place);
+}
+
+namespace {
+
+constexpr int kFileNameField = 64;
+
+bool AskFileName(std::string& name) {
+  return FrontEnd().Prompt("File name? ", name, kFileNameField).accepted && !name.empty();
+}
+
+}  // namespace
+
+void ReadFileIntoText() {
+  std::string name;
+  if (!AskFileName(name)) return;
+  TextBuffer* b = Buf();
+  const TextPlace place = Here();
+  const int row = View().row;
+  // Each line goes in before the cursor line, which moves down one line.
+  bool inserting = true;
+  const ReadLinesResult r = ReadFileLines(name, [&](const char* chars, int32_t n) {
+    if (!inserting || !MemoryAvailable()) {
+      inserting = false;
+      return;
+    }
+    InsertEmptyLine(b);
+    AppendText(CurrentLine(b), chars, n);
+    inserting = LineDown(b);
+  });
+  if (r == ReadLinesResult::kCannotOpen) {
+    Alert("File could not be opened");
+    return;
+  }
+  MarkState& m = Mark();
+  m.anchor = place;
+  m.movingEnd = Here();
+  m.marking = true;
+  m.follow = false;
+  GoToLinePosition(place.line, place.position);
+  View().row = row;
+  MarkModified();
+  Redraw();
+}
+
+void WriteBlock() {
+  MarkState& m = Mark();
+  if (!m.marking) {
+    Alert("No text is marked");
+    return;
+  }
+  if (m.follow) m.movingEnd = Here();
+  m.follow = false;
+  std::string name;
+  if (!AskFileName(name)) return;
+  SettleMark();
+  const TextPlace start = MarkStart();
+  const TextPlace end = MarkEnd();
+  const TextPlace back = Here();
+  TextBuffer* b = Buf();
+  GoToLinePosition(start.line, View().position);
+  const bool lfAlone = b->lfLineEnds;
+  const SaveResult result = ReplaceFile(name, [&](FileOutput& out) {
+    for (;;) {
+      const TextLine* l = Line();
+      if (!l) return true;
+      const int32_t line = LineNo();
+      const int32_t from = line == start.line ? start.position : 0;
+      const int32_t to = line == end.line ? end.position : l->length;
+      if (to > from && !out.Put(l->text + from, to - from)) return false;
+      if (line >= end.line) return true;
+      if (!out.PutLineEnd(lfAlone)) return false;
+      if (!StepDown()) return true;
+      ++View().row;
+    }
+  });
+  if (result == kSaveWritten) {
+    GoToLinePosition(back.line, back.position);
+  } else {
+    GoToLinePosition(start.line, back.position);
+    Alert(result == kSaveCannotCreate ? "Cannot create file" : "Insufficient disk space");
+  }
 }
 
 }  // namespace hub::typist

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-namespace hub::typist {
+#include "editor/text_buffer.h"
 
-struct TextBuffer;
+namespace hub::typist {
 
 inline constexpr char kPasteBufferName[] = "%PASTE";
 

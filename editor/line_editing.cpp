@@ -1,21 +1,16 @@
 #include "editor/line_editing.h"
 
 #include <cstring>
+#include <string>
 
 #include "editor/character_classes.h"
-#include "editor/editor_view.h"
-#include "editor/mark_state.h"
+#include "editor/command_context.h"
 #include "editor/run_state.h"
-#include "editor/text_buffer.h"
-#include "editor/typist_interface.h"
 
 namespace hub::typist {
 namespace {
 
-TextBuffer* Buf() { return CurrentBuffer(); }
-ViewCursor& Cur() { return View().cursor; }
-TextLine* Line() { return CurrentLine(Buf()); }
-TextPlace Here() { return {int32_t(LineNumber(Buf())), Cur().position}; }
+using namespace commands;
 
 // The current line is the last one of the text as far as it can be known:
 // nothing follows it in memory and nothing is left to read.
@@ -47,58 +42,47 @@ void WriteIndentation(TextLine* l, int width) {
   MarkModified();
 }
 
-void AppendCharacters(TextLine* l, const char* text, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) InsertTextChar(l, l->length, text[i]);
-}
-
-bool RowInWindow() { return Cur().row >= 1 && Cur().row <= View().textRows; }
 
 }  // namespace
 
-bool StepDown() {
-  TextBuffer* b = Buf();
-  if (!CurrentLine(b)) return false;
-  const auto before = LineNumber(b);
-  LineDown(b);
-  return LineNumber(b) != before;
-}
+bool StepDown() { return LineDown(Buf()); }
 
 void SetPosition(int32_t position) {
-  Cur().position = position;
-  PositionToColumn();
-  Cur().desiredColumn = Cur().column;
+  View().position = position;
+  RecomputeColumn();
+  View().desiredColumn = View().column;
   MarkState& m = Mark();
   if (m.marking && m.follow) m.movingEnd = Here();
-  DrawCurrentLine();
+  DrawLine();
 }
 
 void TypeCharacter(char c) {
   if (!Line()) {
     InsertEmptyLine(Buf());
-    RedrawWindow();
-    Cur().position = 0;
+    Redraw();
+    View().position = 0;
   }
-  PositionToColumn();
+  RecomputeColumn();
   TextLine* l = Line();
   if (l->length >= kMaxTypedLine) {
-    StatusAlert("Line too long");
+    Alert("Line too long");
     return;
   }
-  if (Run().overtype && Cur().position < l->length) {
-    l->text[Cur().position] = c;
+  if (Run().overtype && View().position < l->length) {
+    l->text[View().position] = c;
   } else {
     if (!Run().overtype) MarkOnInsertCharacter(Here());
-    InsertTextChar(l, Cur().position, c);
+    InsertTextChar(l, View().position, c);
   }
   MarkModified();
-  ++Cur().position;
-  PositionToColumn();
-  Cur().desiredColumn = Cur().column;
-  DrawCurrentLine();
+  ++View().position;
+  RecomputeColumn();
+  View().desiredColumn = View().column;
+  DrawLine();
 }
 
 void Backspace() {
-  const bool fromLineStart = Cur().position == 0;
+  const bool fromLineStart = View().position == 0;
   if (!CursorLeft()) return;  // the start of the text: CursorLeft has beeped
   if (fromLineStart) {
     JoinWithNextLine();
@@ -106,27 +90,27 @@ void Backspace() {
   }
   MarkModified();
   MarkOnBackspace(Here());
-  DeleteTextChar(Line(), Cur().position);
-  DrawCurrentLine();
+  DeleteTextChar(Line(), View().position);
+  DrawLine();
 }
 
 void DeleteCharacter() {
   TextLine* l = Line();
   if (!l) return;
-  if (Cur().position >= l->length) {
+  if (View().position >= l->length) {
     JoinWithNextLine();
     return;
   }
   MarkModified();
-  DeleteTextChar(l, Cur().position);
-  DrawCurrentLine();
+  DeleteTextChar(l, View().position);
+  DrawLine();
 }
 
 void JoinWithNextLine() {
   TextBuffer* b = Buf();
   TextLine* l = CurrentLine(b);
   if (!l) return;
-  const int32_t line = int32_t(LineNumber(b));
+  const int32_t line = LineNumber(b);
   const bool moved = StepDown();
   MarkModified();
   TextLine* next = moved ? CurrentLine(b) : nullptr;
@@ -134,21 +118,20 @@ void JoinWithNextLine() {
     if (moved) LineUp(b);
     if (l->length == 0) {
       DeleteCurrentLine(b);
-      if (!CurrentLine(b) && b->reading && MemoryAvailable()) ReadNextLine(b);
-      if (!CurrentLine(b)) Cur().position = 0;
+      if (!LineOrReadOn()) View().position = 0;
     }
   } else if (l->length + next->length > kMaxTypedLine) {
     LineUp(b);
   } else {
     MarkOnJoinLines(line, l->length);
-    Cur().position = l->length;
-    AppendCharacters(l, next->text, next->length);
+    View().position = l->length;
+    AppendText(l, next->text, next->length);
     DeleteCurrentLine(b);
     LineUp(b);
   }
-  PositionToColumn();
-  Cur().desiredColumn = Cur().column;
-  RedrawWindow();
+  RecomputeColumn();
+  View().desiredColumn = View().column;
+  Redraw();
 }
 
 void SplitLine() {
@@ -157,27 +140,27 @@ void SplitLine() {
   TextLine* old = CurrentLine(b);
   if (!old) {
     InsertEmptyLine(b);
-    MarkOnAppendLine(int32_t(LineNumber(b)));
+    MarkOnAppendLine(LineNumber(b));
     LineDown(b);
   } else {
     // The head of the line goes into a new line inserted above it, so the
     // split never has to read on from the file; the head keeps the serial.
-    const int32_t at = Cur().position;
-    MarkOnSplitLine(int32_t(LineNumber(b)), at);
+    const int32_t at = View().position;
+    MarkOnSplitLine(LineNumber(b), at);
     InsertEmptyLine(b);
     TextLine* head = CurrentLine(b);
-    AppendCharacters(head, old->text, at);
+    AppendText(head, old->text, at);
     head->serial = old->serial;
     old->serial = 0;
     std::memmove(old->text, old->text + at, size_t(old->length - at));
     old->length -= at;
     LineDown(b);
   }
-  if (Cur().row < View().textRows) ++Cur().row;
-  Cur().desiredColumn = 1;
-  Cur().position = 0;
-  Cur().column = 1;
-  if (!BottomScrollCheck()) RedrawWindow();
+  if (View().row < View().textRows) ++View().row;
+  View().desiredColumn = 1;
+  View().position = 0;
+  View().column = 1;
+  if (!BottomScrollCheck()) Redraw();
 }
 
 void CopyIndentation() {
@@ -186,23 +169,23 @@ void CopyIndentation() {
   if (!l || !b->above) return;
   const int width = IndentationWidth(b->above, nullptr);
   WriteIndentation(l, width);
-  Cur().column = width + 1;
-  ColumnToPosition();
-  DrawCurrentLine();
+  View().column = width + 1;
+  RecomputePosition();
+  DrawLine();
 }
 
 void InsertAbove() {
   SplitLine();
   CursorUp();
-  Cur().position = Line() ? Line()->length : 0;
-  PositionToColumn();
-  Cur().desiredColumn = Cur().column;
+  View().position = Line() ? Line()->length : 0;
+  RecomputeColumn();
+  View().desiredColumn = View().column;
 }
 
 void DeleteWord() {
   TextLine* l = Line();
   if (!l) return;
-  int32_t p = Cur().position;
+  int32_t p = View().position;
   if (p >= l->length) {
     if (IsLastLine(l)) return;
     JoinWithNextLine();
@@ -215,7 +198,7 @@ void DeleteWord() {
   std::memmove(l->text + p, l->text + e, size_t(l->length - e));
   l->length -= e - p;
   MarkModified();
-  DrawCurrentLine();
+  DrawLine();
 }
 
 void DeleteLine() {
@@ -224,124 +207,124 @@ void DeleteLine() {
     Beep();
     return;
   }
-  MarkOnDeleteLine(int32_t(LineNumber(b)));
+  MarkOnDeleteLine(LineNumber(b));
   DeleteCurrentLine(b);
-  if (!CurrentLine(b) && b->reading && MemoryAvailable()) ReadNextLine(b);
+  LineOrReadOn();
   MarkModified();
-  RedrawWindow();
-  Cur().column = Cur().desiredColumn;
-  ColumnToPosition();
+  Redraw();
+  View().column = View().desiredColumn;
+  RecomputePosition();
 }
 
 void DeleteToEndOfLine() {
   TextLine* l = Line();
   if (!l) return;
-  if (Cur().position < l->length) l->length = Cur().position;
+  if (View().position < l->length) l->length = View().position;
   MarkModified();
-  DrawCurrentLine();
+  DrawLine();
 }
 
 bool CursorRight() {
   TextLine* l = Line();
   if (!l) return false;
-  if (Cur().position >= l->length) {
+  if (View().position >= l->length) {
     if (!StepDown()) return false;
-    ++Cur().row;
-    Cur().position = 0;
-    Cur().column = 1;
-    Cur().desiredColumn = 1;
-    if (!BottomScrollCheck() && Mark().marking && RowInWindow()) RedrawWindow();
+    ++View().row;
+    View().position = 0;
+    View().column = 1;
+    View().desiredColumn = 1;
+    if (!BottomScrollCheck() && Mark().marking && RowInWindow()) Redraw();
   } else {
-    SetPosition(Cur().position + 1);
+    SetPosition(View().position + 1);
   }
   return true;
 }
 
 bool CursorLeft() {
-  if (Cur().position == 0) {
+  if (View().position == 0) {
     if (!LineUp(Buf())) {
       Beep();
       return false;
     }
-    --Cur().row;
+    --View().row;
     SetPosition(Line()->length);
-    if (!TopScrollCheck() && Mark().marking && Cur().row >= 1) RedrawWindow();
+    if (!TopScrollCheck() && Mark().marking && View().row >= 1) Redraw();
   } else {
-    SetPosition(Cur().position - 1);
+    SetPosition(View().position - 1);
   }
   return true;
 }
 
 bool CursorUp() {
   if (!LineUp(Buf())) return false;
-  Cur().column = Cur().desiredColumn;
-  ColumnToPosition();
-  --Cur().row;
-  if (!TopScrollCheck() && Mark().marking) RedrawWindow();
+  View().column = View().desiredColumn;
+  RecomputePosition();
+  --View().row;
+  if (!TopScrollCheck() && Mark().marking) Redraw();
   return true;
 }
 
 bool CursorDown() {
   if (!Line()) return false;
-  Cur().column = Cur().desiredColumn;
+  View().column = View().desiredColumn;
   if (!StepDown()) return false;
-  ColumnToPosition();
-  ++Cur().row;
-  if (!BottomScrollCheck() && Mark().marking && RowInWindow()) RedrawWindow();
+  RecomputePosition();
+  ++View().row;
+  if (!BottomScrollCheck() && Mark().marking && RowInWindow()) Redraw();
   return true;
 }
 
 void WordRight() {
   if (!Line()) return;
-  const int32_t startLine = int32_t(LineNumber(Buf()));
-  const int32_t startPosition = Cur().position;
-  const int startRow = Cur().row;
+  const int32_t startLine = LineNo();
+  const int32_t startPosition = View().position;
+  const int startRow = View().row;
   bool separator = false;
   for (;;) {
     TextLine* l = Line();
-    if (l && Cur().position < l->length) {
-      const char c = l->text[Cur().position];
+    if (l && View().position < l->length) {
+      const char c = l->text[View().position];
       if (IsWordCharacter(c)) {
         if (separator) {
-          SetPosition(Cur().position);
+          SetPosition(View().position);
           return;
         }
       } else {
         separator = true;
       }
-      ++Cur().position;
+      ++View().position;
       continue;
     }
     if (!l || IsLastLine(l) || !CursorRight()) break;
     separator = true;
   }
   // No word follows: back to where the walk started.
-  const bool moved = int32_t(LineNumber(Buf())) != startLine;
-  while (int32_t(LineNumber(Buf())) > startLine && LineUp(Buf())) {
+  const bool moved = LineNo() != startLine;
+  while (LineNo() > startLine && LineUp(Buf())) {
   }
-  Cur().row = startRow;
+  View().row = startRow;
   SetPosition(startPosition);
-  if (moved) RedrawWindow();
+  if (moved) Redraw();
 }
 
 void WordLeft() {
   if (!Line() && !CursorLeft()) return;
   bool word = false;
   for (;;) {
-    if (Cur().position == 0) {
+    if (View().position == 0) {
       if (word) break;
       if (!CursorLeft()) break;
       continue;
     }
-    const char c = Line()->text[Cur().position - 1];
+    const char c = Line()->text[View().position - 1];
     if (IsWordCharacter(c)) {
       word = true;
     } else if (word) {
       break;
     }
-    --Cur().position;
+    --View().position;
   }
-  SetPosition(Cur().position);
+  SetPosition(View().position);
 }
 
 void LineStart() { SetPosition(0); }
@@ -354,73 +337,66 @@ void PageUp() {
   for (int i = 0; i < View().textRows - 1; ++i) {
     if (!LineUp(Buf())) break;
   }
-  Cur().column = Cur().desiredColumn;
-  ColumnToPosition();
-  RedrawWindow();
+  View().column = View().desiredColumn;
+  RecomputePosition();
+  Redraw();
 }
 
 void PageDown() {
   for (int i = 0; i < View().textRows - 1; ++i) {
     if (!StepDown()) break;
   }
-  Cur().column = Cur().desiredColumn;
-  ColumnToPosition();
-  RedrawWindow();
+  View().column = View().desiredColumn;
+  RecomputePosition();
+  Redraw();
 }
 
 void TopOfText() {
-  while (LineUp(Buf())) --Cur().row;
-  Cur().column = 1;
-  Cur().position = 0;
-  Cur().desiredColumn = 1;
-  if (Mark().marking && Cur().row >= 1) RedrawWindow();
+  while (LineUp(Buf())) --View().row;
+  View().column = 1;
+  View().position = 0;
+  View().desiredColumn = 1;
+  if (Mark().marking && View().row >= 1) Redraw();
 }
 
 void BottomOfText() {
-  while (StepDown()) ++Cur().row;
-  Cur().column = 1;
-  Cur().position = 0;
-  Cur().desiredColumn = 1;
-  if (Mark().marking && RowInWindow()) RedrawWindow();
+  while (StepDown()) ++View().row;
+  View().column = 1;
+  View().position = 0;
+  View().desiredColumn = 1;
+  if (Mark().marking && RowInWindow()) Redraw();
 }
 
 void GoToSerialLine(uint32_t serial) {
-  TextBuffer* b = Buf();
-  while (LineUp(b)) --Cur().row;
-  while (CurrentLine(b) && CurrentLine(b)->serial != serial) {
-    if (!StepDown()) break;
-    ++Cur().row;
-  }
-  Cur().position = 0;
-  Cur().column = 1;
-  Cur().desiredColumn = 1;
+  View().row += GoToSerial(Buf(), serial);
+  View().position = 0;
+  View().column = 1;
+  View().desiredColumn = 1;
   if (!RowInWindow()) {
-    Cur().row = View().textRows / 2;
-    RedrawWindow();
+    View().row = View().textRows / 2;
+    Redraw();
   } else if (Mark().marking) {
-    RedrawWindow();
+    Redraw();
   }
 }
 
 void FindLine() {
-  char answer[6] = {};
-  if (!Prompt("Line number? ", answer, 5)) return;
+  std::string answer;
+  if (!FrontEnd().Prompt("Line number? ", answer, 5).accepted) return;
   uint32_t serial = 0;
-  for (int i = 0; i < 5 && answer[i] >= '0' && answer[i] <= '9'; ++i) {
+  for (size_t i = 0; i < answer.size() && i < 5 && answer[i] >= '0' && answer[i] <= '9'; ++i) {
     serial = serial * 10 + uint32_t(answer[i] - '0');
   }
   GoToSerialLine(serial);
 }
 
 void GoToLinePosition(int32_t line, int32_t position) {
-  TextBuffer* b = Buf();
-  while (int32_t(LineNumber(b)) > line && LineUp(b)) --Cur().row;
-  while (int32_t(LineNumber(b)) < line && StepDown()) ++Cur().row;
-  TextLine* l = CurrentLine(b);
+  View().row += GoToLineNumber(Buf(), line);
+  TextLine* l = Line();
   const int32_t length = l ? l->length : 0;
-  Cur().position = position < length ? position : length;
-  PositionToColumn();
-  Cur().desiredColumn = Cur().column;
+  View().position = position < length ? position : length;
+  RecomputeColumn();
+  View().desiredColumn = View().column;
 }
 
 void ShiftLine(int delta) {
@@ -432,17 +408,17 @@ void ShiftLine(int delta) {
   int target = width + delta;
   if (target < 0) target = 0;
   if (int64_t(target) + (l->length - leading) > kMaxTypedLine) {
-    StatusAlert("Resultant line is too long");
+    Alert("Resultant line is too long");
     return;
   }
   std::memmove(l->text, l->text + leading, size_t(l->length - leading));
   l->length -= leading;
   WriteIndentation(l, target);
-  Cur().column += delta;
-  if (Cur().column < 1) Cur().column = 1;
-  Cur().desiredColumn = Cur().column;
-  ColumnToPosition();
-  DrawCurrentLine();
+  View().column += delta;
+  if (View().column < 1) View().column = 1;
+  View().desiredColumn = View().column;
+  RecomputePosition();
+  DrawLine();
 }
 
 void ShiftLineRight() {
@@ -471,27 +447,27 @@ void ShiftNextLine() {
 
 void MakeUpperCase() {
   TextLine* l = Line();
-  if (!l || Cur().position >= l->length) return;
-  const int32_t p = Cur().position;
+  if (!l || View().position >= l->length) return;
+  const int32_t p = View().position;
   const bool startsWord =
       IsWordCharacter(l->text[p]) && (p == 0 || !IsWordCharacter(l->text[p - 1]));
   if (!startsWord) WordLeft();
   l = Line();
-  int32_t q = Cur().position;
+  int32_t q = View().position;
   while (q < l->length && IsWordCharacter(l->text[q])) {
     l->text[q] = FoldCase(l->text[q]);
     ++q;
   }
-  Cur().position = q;
-  PositionToColumn();
-  Cur().desiredColumn = Cur().column;
+  View().position = q;
+  RecomputeColumn();
+  View().desiredColumn = View().column;
   MarkModified();
-  DrawCurrentLine();
+  DrawLine();
 }
 
 void ToggleOverwrite() {
   Run().overtype = !Run().overtype;
-  DrawStatusFields();
+  FrontEnd().DrawStatusLine();
 }
 
 }  // namespace hub::typist

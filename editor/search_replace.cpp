@@ -1,27 +1,23 @@
 #include "editor/search_replace.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
-#include "editor/editor_view.h"
+#include "editor/command_context.h"
 #include "editor/key_binding_table.h"
 #include "editor/line_editing.h"
 #include "editor/line_match.h"
-#include "editor/mark_state.h"
 #include "editor/run_state.h"
-#include "editor/text_buffer.h"
-#include "editor/typist_interface.h"
 
 namespace hub::typist {
 namespace {
 
 SearchTexts gTexts;
 
-constexpr int kF1 = 0x13B;
+using namespace commands;
 
-TextBuffer* Buf() { return CurrentBuffer(); }
-ViewCursor& Cur() { return View().cursor; }
-
-int32_t SearchLength() { return int32_t(strnlen(gTexts.search, kSearchTextSize)); }
+int32_t SearchLength() { return int32_t(gTexts.search.size()); }
 
 MatchRules Rules() {
   return MatchRules{Options().ignoreCase != 0, Options().wholeWords != 0};
@@ -30,14 +26,10 @@ MatchRules Rules() {
 // Back to the line the search started from, moving row counter and buffer
 // together.
 void ReturnTo(int32_t line, int32_t position, int row) {
-  TextBuffer* b = Buf();
-  while (int32_t(LineNumber(b)) > line && LineUp(b)) {
-  }
-  while (int32_t(LineNumber(b)) < line && StepDown()) {
-  }
-  Cur().row = row;
-  Cur().position = position;
-  PositionToColumn();
+  GoToLineNumber(Buf(), line);
+  View().row = row;
+  View().position = position;
+  RecomputeColumn();
 }
 
 // The search of `Search`; with stepOff false the cursor's own position is
@@ -45,15 +37,15 @@ void ReturnTo(int32_t line, int32_t position, int row) {
 bool Find(bool backward, bool stepOff) {
   const int32_t k = SearchLength();
   if (k == 0) {
-    StatusAlert("No search string specified");
+    Alert("No search string specified");
     return false;
   }
   TextBuffer* b = Buf();
-  const int32_t startLine = int32_t(LineNumber(b));
-  const int32_t startPosition = Cur().position;
-  const int startRow = Cur().row;
+  const int32_t startLine = LineNumber(b);
+  const int32_t startPosition = View().position;
+  const int startRow = View().row;
   const MatchRules rules = Rules();
-  int32_t pos = Cur().position;
+  int32_t pos = View().position;
   bool searching = true;
   if (stepOff) {
     if (!backward) {
@@ -62,7 +54,7 @@ bool Find(bool backward, bool stepOff) {
       --pos;
     } else if (LineUp(b)) {
       pos = CurrentLine(b)->length;
-      --Cur().row;
+      --View().row;
     } else {
       searching = false;
     }
@@ -70,21 +62,21 @@ bool Find(bool backward, bool stepOff) {
   while (searching) {
     TextLine* l = CurrentLine(b);
     if (!l) break;
-    const int32_t found = backward ? FindBackwardInLine(l->text, l->length, pos, gTexts.search, k, rules)
-                                   : FindForwardInLine(l->text, l->length, pos, gTexts.search, k, rules);
+    const int32_t found = backward ? FindBackwardInLine(l->text, l->length, pos, gTexts.search.data(), k, rules)
+                                   : FindForwardInLine(l->text, l->length, pos, gTexts.search.data(), k, rules);
     if (found >= 0) {
-      Cur().position = found;
-      PositionToColumn();
-      Cur().desiredColumn = Cur().column;
+      View().position = found;
+      RecomputeColumn();
+      View().desiredColumn = View().column;
       return true;
     }
     if (!backward) {
       if (!StepDown()) break;
-      ++Cur().row;
+      ++View().row;
       pos = 0;
     } else {
       if (!LineUp(b)) break;
-      --Cur().row;
+      --View().row;
       pos = CurrentLine(b)->length - k;
       if (pos < 0) pos = 0;
     }
@@ -93,18 +85,26 @@ bool Find(bool backward, bool stepOff) {
   return false;
 }
 
-bool AskSearchText() { return Prompt("Search for: ", gTexts.search, kSearchTextSize); }
+// A prompt on one of the texts; false after Esc. `endKey` gets the key that
+// ended it.
+bool AskText(std::string_view prompt, std::string& text, int* endKey = nullptr) {
+  const PromptResult r = FrontEnd().Prompt(prompt, text, kSearchTextSize);
+  if (endKey) *endKey = r.key;
+  if (r.accepted && text.size() > size_t(kSearchTextSize)) text.resize(kSearchTextSize);
+  return r.accepted;
+}
+
+bool AskSearchText(int* endKey = nullptr) { return AskText("Search for: ", gTexts.search, endKey); }
 
 // Goes to the top of the text (forward) or to the end position (backward).
 void GoToTextEnd(bool backward) {
-  TextBuffer* b = Buf();
   if (backward) {
-    while (StepDown()) ++Cur().row;
+    View().row += GoToEnd(Buf());
   } else {
-    while (LineUp(b)) --Cur().row;
+    View().row -= GoToFirstLine(Buf());
   }
-  Cur().position = 0;
-  PositionToColumn();
+  View().position = 0;
+  RecomputeColumn();
 }
 
 // A mark place taken as it stands in the text: a position beyond its line's
@@ -119,23 +119,24 @@ void ResetSearchTexts() { gTexts = SearchTexts{}; }
 bool Search(bool backward) { return Find(backward, true); }
 
 void ShowFound() {
-  if (Cur().row < 1 || Cur().row > View().textRows) {
-    Cur().row = View().textRows / 2;
-    RedrawWindow();
+  if (View().row < 1 || View().row > View().textRows) {
+    View().row = View().textRows / 2;
+    Redraw();
   } else if (Mark().marking) {
-    RedrawWindow();
+    Redraw();
   }
 }
 
 void SearchCommand(bool ask, bool backward) {
   if (ask || SearchLength() == 0) {
-    if (!AskSearchText()) return;
-    if (LastPromptKey() == kF1) backward = true;
+    int key = 0;
+    if (!AskSearchText(&key)) return;
+    if (key == kKeyF1) backward = true;
   }
   if (Search(backward)) {
     ShowFound();
   } else if (SearchLength() > 0) {
-    StatusAlert("String not found");
+    Alert("String not found");
   }
   Run().lastOperation = RepeatableOperation::kSearch;
 }
@@ -144,7 +145,7 @@ void SearchWithOptions() {
   if (!AskSearchText()) return;
   OptionsDialog();
   if (!Search(Options().direction == kBackward) && SearchLength() > 0) {
-    StatusAlert("String not found");
+    Alert("String not found");
   }
   Run().lastOperation = RepeatableOperation::kSearch;
 }
@@ -152,23 +153,23 @@ void SearchWithOptions() {
 void ReplaceAtCursor() {
   TextLine* l = CurrentLine(Buf());
   const int32_t k = SearchLength();
-  if (!l || !MatchesAt(l->text, l->length, Cur().position, gTexts.search, k, MatchRules{true, false})) {
-    StatusAlert("Not positioned to the search string");
+  if (!l || !MatchesAt(l->text, l->length, View().position, gTexts.search.data(), k, MatchRules{true, false})) {
+    Alert("Not positioned to the search string");
     return;
   }
   MarkModified();
-  const int32_t at = Cur().position;
+  const int32_t at = View().position;
   std::memmove(l->text + at, l->text + at + k, size_t(l->length - at - k));
   l->length -= k;
-  const int32_t r = int32_t(strnlen(gTexts.replacement, kSearchTextSize));
-  for (int32_t i = 0; i < r; ++i) InsertTextChar(l, Cur().position++, gTexts.replacement[i]);
-  if (Options().direction == kBackward) Cur().position -= r;
-  PositionToColumn();
-  DrawCurrentLine();
+  const int32_t r = int32_t(gTexts.replacement.size());
+  for (int32_t i = 0; i < r; ++i) InsertTextChar(l, View().position++, gTexts.replacement[i]);
+  if (Options().direction == kBackward) View().position -= r;
+  RecomputeColumn();
+  DrawLine();
 }
 
 void ReplaceString() {
-  if (!Prompt("Replace with: ", gTexts.replacement, kSearchTextSize)) return;
+  if (!AskText("Replace with: ", gTexts.replacement)) return;
   ReplaceNext();
 }
 
@@ -181,7 +182,7 @@ void ReplaceNext() {
 void ReplaceCommand(bool ask) {
   if (ask) {
     if (!AskSearchText()) return;
-    if (!Prompt("Replace with: ", gTexts.replacement, kSearchTextSize)) return;
+    if (!AskText("Replace with: ", gTexts.replacement)) return;
     OptionsDialog();
   }
   const EditorOptions& o = Options();
@@ -193,12 +194,12 @@ void ReplaceCommand(bool ask) {
   } else if (o.scope == kScopeBlock) {
     MarkState& m = Mark();
     if (!m.marking) {
-      StatusAlert("No text marked");
+      Alert("No text marked");
       return;
     }
     if (m.follow) {
       m.follow = false;
-      m.movingEnd = {int32_t(LineNumber(Buf())), Cur().position};
+      m.movingEnd = {LineNo(), View().position};
     }
     GoToMarkPlace(backward ? MarkEnd() : MarkStart());
     testStart = !backward;
@@ -207,18 +208,18 @@ void ReplaceCommand(bool ask) {
   bool first = true;
   Run().lastOperation = RepeatableOperation::kReplace;
   for (;;) {
-    const int32_t line = int32_t(LineNumber(Buf()));
-    const int32_t position = Cur().position;
-    const int row = Cur().row;
+    const int32_t line = LineNo();
+    const int32_t position = View().position;
+    const int row = View().row;
     bool found = Find(backward, !testStart);
     testStart = false;
-    if (found && o.scope == kScopeBlock && !InsideMark({int32_t(LineNumber(Buf())), Cur().position})) {
+    if (found && o.scope == kScopeBlock && !InsideMark({LineNo(), View().position})) {
       ReturnTo(line, position, row);
       found = false;
     }
     if (!found) {
       if (prompting || first) {
-        if (SearchLength() > 0) StatusAlert("String not found");
+        if (SearchLength() > 0) Alert("String not found");
         return;
       }
       break;
@@ -227,9 +228,7 @@ void ReplaceCommand(bool ask) {
     if (prompting) {
       ShowFound();
       for (;;) {
-        const int key = AskReplace(SearchLength());
-        char c = key > 0xFF ? ' ' : char(key);
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        const char c = FrontEnd().ReplaceKey();
         if (c == 'Q' || c == 'Y' || c == 'N') {
           answer = c;
           break;
@@ -241,14 +240,14 @@ void ReplaceCommand(bool ask) {
         }
         Beep();
       }
-      RedrawWindow();
+      Redraw();
     }
     if (answer == 'Q') break;
     if (answer == 'Y') ReplaceAtCursor();
     first = false;
   }
   ShowFound();
-  RequestStatusLine();
+  FrontEnd().DrawStatusLine();
 }
 
 void RepeatSearchOrReplace() {
@@ -267,7 +266,7 @@ void RepeatSearchOrReplace() {
 
 void OptionsDialog() {
   EditorOptions copy = Options();
-  RunOptionsDialog(copy);
+  FrontEnd().OptionsDialog(copy);
   if (copy.dialogLastRow == 0) Options() = copy;
 }
 

@@ -3,14 +3,15 @@
 // by a walk through the rest of the text, the whole text or the marked block.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace hub::typist {
 
 constexpr int kSearchTextSize = 64;
 
 struct SearchTexts {
-  char search[kSearchTextSize + 1] = {};
-  char replacement[kSearchTextSize + 1] = {};
+  std::string search;       // at most 64 characters
+  std::string replacement;  // likewise
 };
 
 // The texts of the current run; both empty at its start.
