@@ -1,5 +1,7 @@
 #include "editor/mark_state.h"
 
+#include <initializer_list>
+
 namespace hub::typist {
 namespace {
 MarkState gMark;
