@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint16_t kErrFileNotFound = 2;
 constexpr uint16_t kErrPathNotFound = 3;
+constexpr uint16_t kErrAccessDenied = 5;
 constexpr char kCR = 0x0D;
 constexpr char kLF = 0x0A;
 
@@ -31,7 +32,7 @@ std::string TemporaryNameFor(std::string_view name) {
       continue;
     }
     if (err == kErrFileNotFound) return candidate;
-    if (err == kErrPathNotFound) return {};
+    return {};  // no such directory, no free handle, a failing disk
   }
   return {};
 }
@@ -69,9 +70,18 @@ struct Replacement {
 Replacement Replace(std::string_view name, const std::function<bool(FileOutput&)>& produce, bool keepOpen,
                     TextBuffer* owner) {
   Replacement out;
-  const std::string temp = TemporaryNameFor(name);
+  // A file that refuses writing is not replaced behind its back.
   uint16_t handle = 0;
+  const uint16_t writable = pc::DosOpen(name, 1, &handle);
+  if (writable == 0) {
+    pc::DosClose(handle);
+  } else if (writable == kErrAccessDenied) {
+    out.result = kSaveCannotCreate;
+    return out;
+  }
+  const std::string temp = TemporaryNameFor(name);
   if (temp.empty() || pc::DosCreate(temp, &handle) != 0) {
+    if (!temp.empty()) pc::DosDelete(temp);  // the name was free: nothing of the user's
     out.result = kSaveCannotCreate;
     return out;
   }
@@ -92,12 +102,26 @@ Replacement Replace(std::string_view name, const std::function<bool(FileOutput&)
   const std::string fullName = FullDosPath(name);
   const std::string backup = MergeFileName(".BAK", name);
   const std::string fullBackup = FullDosPath(backup);
+  // The old backup steps aside under a temporary name until the new file has
+  // its name, so a failure on the way can put everything back.
   bool backedUp = false;
-  if (fullBackup != fullName && !ReadByBuffer(fullBackup, owner)) {
-    pc::DosDelete(backup);
-    if (pc::DosRename(name, backup) == 0) {
+  std::string aside;
+  uint16_t probe = 0;
+  const uint16_t oldBackup = pc::DosOpen(backup, 0, &probe);
+  if (oldBackup == 0) pc::DosClose(probe);
+  // Anything but a file or nothing (a directory, a failing disk) is left alone.
+  const bool backupFree = oldBackup == 0 || oldBackup == kErrFileNotFound;
+  if (backupFree && fullBackup != fullName && !ReadByBuffer(fullBackup, owner)) {
+    if (oldBackup == 0) {
+      aside = TemporaryNameFor(name);
+      if (!aside.empty() && pc::DosRename(backup, aside) != 0) aside.clear();
+    }
+    if ((oldBackup != 0 || !aside.empty()) && pc::DosRename(name, backup) == 0) {
       backedUp = true;
       FollowRename(fullName, fullBackup);
+    } else if (!aside.empty()) {
+      pc::DosRename(aside, backup);
+      aside.clear();
     }
   }
   bool deleted = false;
@@ -120,6 +144,7 @@ Replacement Replace(std::string_view name, const std::function<bool(FileOutput&)
     if (backedUp) {
       pc::DosRename(backup, name);
       FollowRename(fullBackup, fullName);
+      if (!aside.empty()) pc::DosRename(aside, backup);
     }
     if (deleted) {
       // The old file is gone: the temporary file is the only copy, so it stays.
@@ -132,6 +157,8 @@ Replacement Replace(std::string_view name, const std::function<bool(FileOutput&)
     out.result = kSaveCannotCreate;
     return out;
   }
+  // Should this fail, the old backup stays under its temporary name.
+  if (!aside.empty()) pc::DosDelete(aside);
   out.handle = handle;
   out.handleOpen = keepOpen;
   return out;
