@@ -39,7 +39,10 @@ class TextRig {
     Open(bytes, line, position);
   }
   // The file's bytes as given.
-  TextRig(const std::string& bytes, int32_t line, int32_t position) { Open(bytes, line, position); }
+  struct FileBytes {
+    std::string bytes;
+  };
+  TextRig(const FileBytes& file, int32_t line, int32_t position) { Open(file.bytes, line, position); }
 
   ~TextRig() {
     RemoveAllBuffers();
