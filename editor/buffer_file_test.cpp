@@ -29,7 +29,7 @@ using Lines = std::vector<std::string>;
 std::string Numbered(int n, const std::string& end, int width = 0) {
   std::string s;
   for (int i = 1; i <= n; ++i) {
-    std::string line = "L" + std::to_string(i);
+    std::string line = std::string("L") + std::to_string(i);
     if (int(line.size()) < width) line += std::string(size_t(width) - line.size(), '.');
     s += line;
     s += end;
@@ -40,7 +40,7 @@ std::string Numbered(int n, const std::string& end, int width = 0) {
 Lines NumberedLines(int n, int width = 0) {
   Lines lines;
   for (int i = 1; i <= n; ++i) {
-    std::string line = "L" + std::to_string(i);
+    std::string line = std::string("L") + std::to_string(i);
     if (int(line.size()) < width) line += std::string(size_t(width) - line.size(), '.');
     lines.push_back(line);
   }
@@ -102,7 +102,7 @@ TEST(WriteBuffer, WritesHeldLinesAndTheUnreadRest) {
       {"LF read 0 %", lf, 0, kNone, lf, NumberedLines(300)},
       {"LF read in part", lf, 150, kNone, lf, NumberedLines(300)},
       {"LF read whole", lf, -1, kNone, lf, NumberedLines(300)},
-      {"an edit in part", lf, 5, kInsertFirst, "new\n" + lf, [] {
+      {"an edit in part", lf, 5, kInsertFirst, std::string("new\n") + lf, [] {
          Lines l = NumberedLines(300);
          l.insert(l.begin(), "new");
          return l;
@@ -160,8 +160,8 @@ TEST(WriteBuffer, SecondSaveWhileReadingAndSavingTheBackupName) {
   ASSERT_EQ(WriteBuffer(false), kSaveWritten);
   ASSERT_TRUE(b->reading);
   SetTextBudget(kDefaultTextBudget);
-  EXPECT_TRUE(SameBytes(m.ReadFile("X.TXT"), "two\r\none\r\n" + text));
-  EXPECT_TRUE(SameBytes(m.ReadFile("X.BAK"), "one\r\n" + text));
+  EXPECT_TRUE(SameBytes(m.ReadFile("X.TXT"), std::string("two\r\none\r\n") + text));
+  EXPECT_TRUE(SameBytes(m.ReadFile("X.BAK"), std::string("one\r\n") + text));
   EXPECT_TRUE(m.frontEnd.messages.empty());
   GoToEnd(b);
   EXPECT_EQ(HeldLines(b).size(), 202u);
@@ -192,7 +192,7 @@ TEST(WriteBuffer, RefusedBackupCreateAndShortWrite) {
     SetCurrentBuffer(b);
     InsertFirstLine(b, "new");
     EXPECT_EQ(WriteBuffer(false), kSaveWritten);
-    EXPECT_TRUE(SameBytes(m.ReadFile("X.TXT"), "new\r\n" + text));
+    EXPECT_TRUE(SameBytes(m.ReadFile("X.TXT"), std::string("new\r\n") + text));
     EXPECT_TRUE(std::filesystem::is_directory(m.HostPath("X.BAK")));
     GoToEnd(b);
     EXPECT_EQ(HeldLines(b).size(), 301u);
@@ -334,7 +334,7 @@ TEST(WriteBuffer, AFaultAtAnyStepLeavesTheFileWholeOrWritten) {
       ++failures[r];
       const int temporary = TemporaryFiles(m.root());
       if (r == kSaveWritten) {
-        EXPECT_TRUE(SameBytes(m.ReadFile(name), "new\r\n" + text));
+        EXPECT_TRUE(SameBytes(m.ReadFile(name), std::string("new\r\n") + text));
         if (!ownBackup) {
           const std::string bak = m.ReadFile("X.BAK");
           EXPECT_TRUE(bak == text || bak == "old backup") << bak.substr(0, 20);

@@ -44,7 +44,7 @@ double ToolSeconds(const std::string& command) {
 void BM_OpenToEndAgainstWcL(benchmark::State& state) {
   pc::testing::TestMachine m;
   WriteText(m);
-  const std::string wc = "wc -l '" + m.HostPath("BIG.TXT") + "' > /dev/null";
+  const std::string wc = std::string("wc -l '") + m.HostPath("BIG.TXT") + "' > /dev/null";
   double ours = 0, tool = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -66,7 +66,7 @@ void SaveAgainstCp(benchmark::State& state, int percent) {
   pc::testing::TestMachine m;
   testing::ScriptedFrontEnd screen;
   WriteText(m);
-  const std::string cp = "cp '" + m.HostPath("BIG.TXT") + "' '" + m.HostPath("COPY.TXT") + "'";
+  const std::string cp = std::string("cp '") + m.HostPath("BIG.TXT") + "' '" + m.HostPath("COPY.TXT") + "'";
   TextBuffer* b = FindOrCreateBuffer("BIG.TXT", true);
   SetCurrentBuffer(b);
   const int32_t lines = int32_t(kFileBytes / (kLineChars + 2));

@@ -124,7 +124,7 @@ TEST(TextBufferReader, NamesAndOpening) {
 TEST(TextBufferReader, AReadErrorLosesNothing) {
   EditorTestMachine m;
   std::string text;
-  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 100; ++i) text += std::string("line ") + std::to_string(i) + "\r\n";
   m.WriteFile("F.TXT", text);
   TextBuffer* b = FindOrCreateBuffer("F.TXT", true);
   GoToLineNumber(b, 50);
@@ -139,7 +139,7 @@ TEST(TextBufferReader, AReadErrorLosesNothing) {
   EXPECT_FALSE(AtEndPosition(b));
   GoToEnd(b);
   Lines expected;
-  for (int i = 0; i < 100; ++i) expected.push_back("line " + std::to_string(i));
+  for (int i = 0; i < 100; ++i) expected.push_back(std::string("line ") + std::to_string(i));
   EXPECT_EQ(HeldLines(b), expected);
 }
 
