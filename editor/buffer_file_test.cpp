@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/line_editing.h"
 #include "editor/testing/buffer_rig.h"
+#include "editor/view_state.h"
 #include "platform/dos/dos_diskette.h"
 #include "platform/dos/dos_state.h"
 #include "platform/machine/gates.h"
@@ -19,6 +21,7 @@ namespace hub::typist {
 namespace {
 
 using testing::EditorTestMachine;
+using testing::BufferWithLines;
 using testing::HeldLines;
 using Lines = std::vector<std::string>;
 
@@ -369,6 +372,51 @@ TEST(WriteBuffer, ABlockWrittenOverTheFileBeingRead) {
   GoToEnd(b);
   EXPECT_EQ(HeldLines(b), NumberedLines(300));
   EXPECT_EQ(TemporaryFiles(m.root()), 0);
+}
+
+// With the budget spent after 40 lines, each command ends where reading
+// stops (no hang), and a save then writes the held lines and the unread rest
+// byte for byte.
+TEST(WriteBuffer, UnderASmallBudgetCommandsEndAndTheRestIsKept) {
+  const std::string text = Numbered(1000, "\r\n", 30);
+  struct Case {
+    const char* what;
+    void (*command)(TextBuffer* b, TextBuffer* other);
+    int32_t line;  // where the cursor stands afterwards
+  } cases[] = {
+      {"bottom of file", [](TextBuffer*, TextBuffer*) { BottomOfText(); }, 40},
+      {"find line past the end", [](TextBuffer*, TextBuffer*) { GoToSerialLine(5000); }, 40},
+      {"select a buffer whose kept line was deleted",
+       [](TextBuffer* b, TextBuffer* other) {
+         GoToLineNumber(b, 30);
+         KeepCursorInBuffer();
+         SelectBuffer(other, false);
+         GoToLineNumber(b, 30);
+         DeleteCurrentLine(b);
+         GoToFirstLine(b);
+         SelectBuffer(b, false);
+       },
+       30},
+  };
+  for (const Case& c : cases) {
+    EditorTestMachine m;
+    m.WriteFile("X.TXT", text);
+    TextBuffer* other = BufferWithLines("%O", {"o"});
+    TextBuffer* b = FindOrCreateBuffer("X.TXT", true);
+    SetCurrentBuffer(b);
+    for (int i = 1; i < 40; ++i) LineDown(b);
+    FreezeReading();
+    GoToFirstLine(b);
+    c.command(b, other);
+    EXPECT_EQ(CurrentBuffer(), b) << c.what;
+    EXPECT_EQ(LineNumber(b), c.line) << c.what;
+    const Lines held = HeldLines(b);
+    ASSERT_EQ(WriteBuffer(false), kSaveWritten) << c.what;
+    std::string expected;
+    for (const std::string& line : held) expected += line + "\r\n";
+    expected += text.substr(Numbered(40, "\r\n", 30).size());
+    EXPECT_TRUE(SameBytes(m.ReadFile("X.TXT"), expected)) << c.what;
+  }
 }
 
 TEST(ReadFileLines, PiecesBecomeLines) {
