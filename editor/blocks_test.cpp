@@ -33,6 +33,8 @@ TEST(Blocks, CutPasteCopyAndMove) {
   } cases[] = {
       {"a cut inside one line", {"abcdef"}, {1, 4}, {1, 1}, {1, 4}, [] { CutMarked(); }, {"aef"}, {1, 1},
        {"bcd"}, nullptr},
+      {"a cut with the cursor before the mark on its line", {"abcdef"}, {1, 1}, {1, 3}, {1, 5},
+       [] { CutMarked(); }, {"abcf"}, {1, 3}, {"de"}, nullptr},
       {"cut and paste back restores the line", {"abcdef"}, {1, 4}, {1, 1}, {1, 4},
        [] {
          CutMarked();
