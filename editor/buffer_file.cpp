@@ -133,12 +133,12 @@ Replacement Replace(std::string_view name, const std::function<bool(FileOutput&)
       out.result = kSaveCannotCreate;
       return out;
     }
-    if (owner && owner->reading && fullName == owner->sourcePath) {
+    deleted = pc::DosDelete(name) == 0;
+    if (deleted && owner && owner->reading && fullName == owner->sourcePath) {
       // Its whole rest is in the new text: it is never read again.
       pc::DosClose(owner->source);
       owner->reading = false;
     }
-    deleted = pc::DosDelete(name) == 0;
   }
   if (pc::DosRename(temp, name) != 0) {
     if (backedUp) {

@@ -299,54 +299,70 @@ TEST(WriteBuffer, AFaultAtAnyStepLeavesTheFileWholeOrWritten) {
   const std::string text = Numbered(400, "\r\n", 20);  // several pieces of unread rest
   Lines edited = NumberedLines(400, 20);
   edited.insert(edited.begin(), "new");
-  const auto save = [&](EditorTestMachine& m, int faultBefore, int* calls) {
-    m.WriteFile("X.TXT", text);
-    m.WriteFile("X.BAK", "old backup");
-    TextBuffer* b = FindOrCreateBuffer("X.TXT", true);
-    SetCurrentBuffer(b);
-    for (int i = 0; i < 30; ++i) LineDown(b);
-    InsertFirstLine(b, "new");
-    FreezeReading();
-    SaveResult r;
+  // X.TXT has a backup; Y.BAK is its own backup name and is replaced in place.
+  for (const std::string name : {"X.TXT", "Y.BAK"}) {
+    const bool ownBackup = name == "Y.BAK";
+    const auto save = [&](EditorTestMachine& m, int faultBefore, int* calls) {
+      m.WriteFile(name, text);
+      if (!ownBackup) m.WriteFile("X.BAK", "old backup");
+      TextBuffer* b = FindOrCreateBuffer(name, true);
+      SetCurrentBuffer(b);
+      for (int i = 0; i < 30; ++i) LineDown(b);
+      InsertFirstLine(b, "new");
+      FreezeReading();
+      SaveResult r;
+      {
+        CountedDos counted(faultBefore);
+        r = WriteBuffer(false);
+        *calls = gCounter.calls;
+      }
+      SetTextBudget(kDefaultTextBudget);
+      return r;
+    };
+    int total = 0;
     {
-      CountedDos counted(faultBefore);
-      r = WriteBuffer(false);
-      *calls = gCounter.calls;
+      EditorTestMachine m;
+      ASSERT_EQ(save(m, 0, &total), kSaveWritten);
     }
-    SetTextBudget(kDefaultTextBudget);
-    return r;
-  };
-  int total = 0;
-  {
-    EditorTestMachine m;
-    ASSERT_EQ(save(m, 0, &total), kSaveWritten);
-  }
-  ASSERT_GT(total, 10);
-  int failures[3] = {};
-  for (int k = 1; k <= total; ++k) {
-    EditorTestMachine m;
-    int calls = 0;
-    const SaveResult r = save(m, k, &calls);
-    SCOPED_TRACE("fault after DOS call " + std::to_string(k));
-    ++failures[r];
-    if (r == kSaveWritten) {
-      EXPECT_TRUE(SameBytes(m.ReadFile("X.TXT"), "new\r\n" + text));
-      const std::string bak = m.ReadFile("X.BAK");
-      EXPECT_TRUE(bak == text || bak == "old backup") << bak.substr(0, 20);
-      // Only a failed clean-up at the very end leaves the old backup behind.
-      EXPECT_LE(TemporaryFiles(m.root()), bak == text ? 1 : 0);
-    } else {
-      EXPECT_TRUE(SameBytes(m.ReadFile("X.TXT"), text));
-      EXPECT_EQ(m.ReadFile("X.BAK"), "old backup");
-      EXPECT_EQ(TemporaryFiles(m.root()), 0);
+    ASSERT_GT(total, 10);
+    int failures[3] = {};
+    for (int k = 1; k <= total; ++k) {
+      EditorTestMachine m;
+      int calls = 0;
+      const SaveResult r = save(m, k, &calls);
+      SCOPED_TRACE(name + ": fault after DOS call " + std::to_string(k));
+      ++failures[r];
+      const int temporary = TemporaryFiles(m.root());
+      if (r == kSaveWritten) {
+        EXPECT_TRUE(SameBytes(m.ReadFile(name), "new\r\n" + text));
+        if (!ownBackup) {
+          const std::string bak = m.ReadFile("X.BAK");
+          EXPECT_TRUE(bak == text || bak == "old backup") << bak.substr(0, 20);
+          // Only a failed clean-up at the very end leaves the old backup behind.
+          EXPECT_LE(temporary, bak == text ? 1 : 0);
+        } else {
+          EXPECT_EQ(temporary, 0);
+        }
+      } else if (Exists(m, name)) {
+        EXPECT_TRUE(SameBytes(m.ReadFile(name), text));
+        if (!ownBackup) {
+          EXPECT_EQ(m.ReadFile("X.BAK"), "old backup");
+        }
+        EXPECT_EQ(temporary, 0);
+      } else {
+        // The old file was deleted and the new one kept its temporary name:
+        // the only copy of the text stays.
+        EXPECT_TRUE(ownBackup);
+        EXPECT_EQ(temporary, 1);
+      }
+      TextBuffer* b = CurrentBuffer();
+      GoToEnd(b);
+      EXPECT_EQ(HeldLines(b), edited);
     }
-    TextBuffer* b = CurrentBuffer();
-    GoToEnd(b);
-    EXPECT_EQ(HeldLines(b), edited);
+    // Faults in the reads and writes of the text, and before the creation.
+    EXPECT_GT(failures[kSaveShortWrite], 3);
+    EXPECT_GT(failures[kSaveCannotCreate], 0);
   }
-  // Faults in the reads and writes of the text, and before the creation.
-  EXPECT_GT(failures[kSaveShortWrite], 3);
-  EXPECT_GT(failures[kSaveCannotCreate], 0);
 }
 
 TEST(WriteBuffer, ABlockWrittenOverTheFileBeingRead) {
