@@ -179,7 +179,11 @@ TEST(Blocks, StaleMarksCountAsTheEndsTheyPassed) {
 // right lines, and the serials of the lines behind it still find them.
 TEST(Blocks, CutAcrossLine65536OfA70000LineText) {
   Lines lines;
-  for (int i = 1; i <= 70000; ++i) lines.push_back("L" + std::to_string(i));
+  for (int i = 1; i <= 70000; ++i) {
+    std::string line = "L";
+    line += std::to_string(i);
+    lines.push_back(line);
+  }
   TextRig rig(lines);
   SetMark({65530, 1}, {65540, 2});
   GoToLinePosition(65545, 0);

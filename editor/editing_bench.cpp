@@ -40,7 +40,9 @@ void BM_FailingSearchFromTopAgainstGrepC(benchmark::State& state) {
   pc::testing::TestMachine m;
   testing::ScriptedFrontEnd screen;
   WriteText(m);
-  const std::string grep = "grep -c 'needle' '" + m.HostPath("BIG.TXT") + "' > /dev/null";
+  std::string grep = "grep -c 'needle' '";
+  grep += m.HostPath("BIG.TXT");
+  grep += "' > /dev/null";
   Texts().search = "needle";
   double ours = 0, tool = 0;
   for (auto _ : state) {
