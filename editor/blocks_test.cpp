@@ -138,7 +138,7 @@ TEST(Blocks, CommandsThatStopWithAMessage) {
 
 // Edits that leave the mark where it was can leave it beyond its line's end
 // or beyond the text: such a place counts as the line's end, or the end of
-// the text.
+// the text, for a copy and for a cut.
 TEST(Blocks, StaleMarksCountAsTheEndsTheyPassed) {
   struct Case {
     const char* name;
@@ -168,10 +168,14 @@ TEST(Blocks, StaleMarksCountAsTheEndsTheyPassed) {
     TextRig rig(c.lines, c.cursor.line, c.cursor.position);
     SetMark(c.anchor, c.movingEnd);
     c.edit();
+    const Lines edited = rig.Lines();
     Mark().marking = true;
+    EXPECT_TRUE(CopyMarkedToPaste());
+    EXPECT_EQ(TextRig::LinesOf(PasteBuffer()), c.paste) << "copied";
+    EXPECT_EQ(rig.Lines(), edited);
     EXPECT_TRUE(CutMarked());
     EXPECT_EQ(rig.Lines(), c.expected);
-    EXPECT_EQ(TextRig::LinesOf(PasteBuffer()), c.paste);
+    EXPECT_EQ(TextRig::LinesOf(PasteBuffer()), c.paste) << "cut";
   }
 }
 
