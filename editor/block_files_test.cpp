@@ -132,7 +132,11 @@ TEST(WriteBlock, FailuresLeaveTheFileAsItWas) {
 // text again, its unread rest byte for byte (Ctrl-Z and what follows too).
 TEST(WriteBlock, OntoTheFileBeingReadThenASave) {
   std::string original;
-  for (int i = 1; i <= 3000; ++i) original += "line " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 3000; ++i) {
+    original += "line ";
+    original += std::to_string(i);
+    original += "\r\n";
+  }
   original += "\x1A tail after the end mark";
   TextRig rig(TextRig::FileBytes{original}, 1, 0);
   ASSERT_TRUE(rig.buffer()->reading);

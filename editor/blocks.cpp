@@ -211,7 +211,15 @@ bool CopyMarkedToPaste() {
   ClearBuffer(paste, false);
   for (;;) {
     TextLine* l = CurrentLine(b);
-    if (!l) break;
+    if (!l) {
+      // A mark that ends at the end of the text takes the last line end
+      // along, as a cut does.
+      if (LineNumber(b) == end.line && end.line > start.line) {
+        InsertEmptyLine(paste);
+        LineDown(paste);
+      }
+      break;
+    }
     const int32_t line = LineNumber(b);
     const int32_t from = line == start.line ? start.position : 0;
     const int32_t to = line == end.line ? end.position : l->length;

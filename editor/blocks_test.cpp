@@ -33,6 +33,8 @@ TEST(Blocks, CutPasteCopyAndMove) {
   } cases[] = {
       {"a cut inside one line", {"abcdef"}, {1, 4}, {1, 1}, {1, 4}, [] { CutMarked(); }, {"aef"}, {1, 1},
        {"bcd"}, nullptr},
+      {"a cut with the cursor before the mark on its line", {"abcdef"}, {1, 1}, {1, 3}, {1, 5},
+       [] { CutMarked(); }, {"abcf"}, {1, 3}, {"de"}, nullptr},
       {"cut and paste back restores the line", {"abcdef"}, {1, 4}, {1, 1}, {1, 4},
        [] {
          CutMarked();
@@ -136,7 +138,7 @@ TEST(Blocks, CommandsThatStopWithAMessage) {
 
 // Edits that leave the mark where it was can leave it beyond its line's end
 // or beyond the text: such a place counts as the line's end, or the end of
-// the text.
+// the text, for a copy and for a cut.
 TEST(Blocks, StaleMarksCountAsTheEndsTheyPassed) {
   struct Case {
     const char* name;
@@ -166,10 +168,14 @@ TEST(Blocks, StaleMarksCountAsTheEndsTheyPassed) {
     TextRig rig(c.lines, c.cursor.line, c.cursor.position);
     SetMark(c.anchor, c.movingEnd);
     c.edit();
+    const Lines edited = rig.Lines();
     Mark().marking = true;
+    EXPECT_TRUE(CopyMarkedToPaste());
+    EXPECT_EQ(TextRig::LinesOf(PasteBuffer()), c.paste) << "copied";
+    EXPECT_EQ(rig.Lines(), edited);
     EXPECT_TRUE(CutMarked());
     EXPECT_EQ(rig.Lines(), c.expected);
-    EXPECT_EQ(TextRig::LinesOf(PasteBuffer()), c.paste);
+    EXPECT_EQ(TextRig::LinesOf(PasteBuffer()), c.paste) << "cut";
   }
 }
 
@@ -177,7 +183,11 @@ TEST(Blocks, StaleMarksCountAsTheEndsTheyPassed) {
 // right lines, and the serials of the lines behind it still find them.
 TEST(Blocks, CutAcrossLine65536OfA70000LineText) {
   Lines lines;
-  for (int i = 1; i <= 70000; ++i) lines.push_back("L" + std::to_string(i));
+  for (int i = 1; i <= 70000; ++i) {
+    std::string line = "L";
+    line += std::to_string(i);
+    lines.push_back(line);
+  }
   TextRig rig(lines);
   SetMark({65530, 1}, {65540, 2});
   GoToLinePosition(65545, 0);

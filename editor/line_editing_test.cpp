@@ -211,5 +211,37 @@ TEST(LineEditing, FindLineBySerial) {
   }
 }
 
+// With the text budget nearly spent, each downward walk ends at the last line
+// memory allows and takes it as the end of the text; nothing hangs.
+TEST(LineEditing, DownwardWalksEndWhereMemoryEnds) {
+  struct Case {
+    const char* name;
+    void (*run)();
+  } cases[] = {
+      {"bottom of file", [] { BottomOfText(); }},
+      {"find line past the end", [] { GoToSerialLine(99999); }},
+      {"page down, many times", [] {
+         for (int i = 0; i < 1000; ++i) PageDown();
+       }},
+      {"cursor down, many times", [] {
+         for (int i = 0; i < 10000; ++i) CursorDown();
+       }},
+      {"word right, many times", [] {
+         for (int i = 0; i < 10000; ++i) WordRight();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextRig rig(Lines(5000, "word and word"));
+    SetTextBudget(TextMemoryUsed() + 4096);
+    c.run();
+    const int32_t held = int32_t(rig.HeldLines().size());
+    EXPECT_GT(held, 10);
+    EXPECT_LT(held, 5000);
+    EXPECT_TRUE(rig.buffer()->reading);
+    EXPECT_EQ(rig.Cursor().line, held);  // on the last line held, not past it
+  }
+}
+
 }  // namespace
 }  // namespace hub::typist

@@ -26,8 +26,12 @@ bool MatchesAt(const char* line, int32_t n, int32_t pos, const char* pattern, in
 int32_t FindForwardInLine(const char* line, int32_t n, int32_t from, const char* pattern, int32_t k,
                           MatchRules rules) {
   if (from < 0) from = 0;
+  if (k <= 0) return -1;
+  // Candidates are first screened by their first character alone.
+  const char first = rules.ignoreCase ? FoldCase(pattern[0]) : pattern[0];
   for (int32_t p = from; p <= n - k; ++p) {
-    if (MatchesAt(line, n, p, pattern, k, rules)) return p;
+    const char c = rules.ignoreCase ? FoldCase(line[p]) : line[p];
+    if (c == first && MatchesAt(line, n, p, pattern, k, rules)) return p;
   }
   return -1;
 }

@@ -84,6 +84,17 @@ TEST(Search, CommandsAndTheirMessages) {
     RepeatSearchOrReplace();
     EXPECT_EQ(rig.screen().beeps, 1);
   }
+  {
+    // A match below the window comes into view on the window's middle row.
+    Lines lines(100, "x");
+    lines[60] = "find me";
+    TextRig rig(lines);
+    Texts().search = "me";
+    SearchCommand(false, false);
+    EXPECT_EQ(rig.Cursor(), (TextPlace{61, 5}));
+    EXPECT_EQ(View().row, 11);
+    EXPECT_EQ(rig.screen().redraws, 1);
+  }
 }
 
 TEST(ReplaceAtCursor, FoldsCaseWhateverTheOptionAndNeedsTheTextAtTheCursor) {
