@@ -15,6 +15,10 @@ constexpr uint8_t kLF = 0x0A;
 constexpr uint8_t kCtrlZ = 0x1A;
 constexpr uint16_t kErrFileNotFound = 2;
 constexpr uint16_t kErrPathNotFound = 3;
+constexpr uint16_t kErrInvalidDrive = 15;
+
+// Nothing of that name exists: the buffer starts empty.
+bool Missing(uint16_t err) { return err == kErrFileNotFound || err == kErrPathNotFound || err == kErrInvalidDrive; }
 
 int64_t gBudget = kDefaultTextBudget;
 int64_t gUsed = 0;
@@ -175,10 +179,10 @@ TextBuffer* FindOrCreateBuffer(std::string_view name, bool create) {
   uint16_t handle = 0;
   if (!stored.empty() && stored[0] != '%') {
     uint16_t err = pc::DosOpen(stored, 2, &handle);
-    if (err != 0 && err != kErrFileNotFound && err != kErrPathNotFound) err = pc::DosOpen(stored, 0, &handle);
+    if (err != 0 && !Missing(err)) err = pc::DosOpen(stored, 0, &handle);
     if (err == 0) {
       reading = true;
-    } else if (err != kErrFileNotFound && err != kErrPathNotFound) {
+    } else if (!Missing(err)) {
       return nullptr;  // the file is there but cannot be opened: no buffer
     }
   }
