@@ -3,6 +3,7 @@
 // without a resume point.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -65,15 +66,29 @@ struct DialogRun {
   std::string file;  // RESULT.TXT, "" when not written
   std::string log;
   std::vector<Frame> shots;  // one for each SNAPSHOT of the script, in order
+  std::vector<std::string> raw;  // the same snapshots as their files hold them
+  int beeps = 0;               // as the runner reports them
+  std::string editorTail = "-";  // TAIL.TXT of the stand-in editor, "-" when it did not run
 };
 
-// Each SNAPSHOT of the script becomes a raw snapshot of its own.
+// The number in the runner's "hubpc: N beeps" line, 0 without one.
+int Beeps(const std::string& err) {
+  const size_t at = err.find("hubpc: ");
+  if (at == std::string::npos || err.find(" beep", at) == std::string::npos) return 0;
+  return std::atoi(err.c_str() + at + 7);
+}
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// Each SNAPSHOT of the script becomes a raw snapshot of its own. The files
+// are written into C:\ beside the program and the stand-in editor.
 DialogRun RunDialog(const std::string& script, const std::string& tail, bool mouse = true,
                     const std::string& adapter = "vga", const std::string& driver = "VIDSETUP.DRV",
-                    const std::string& notes = "") {
+                    const Files& files = {}) {
   Tree t;
-  if (!notes.empty()) t.Write("NOTES.TXT", notes);
+  for (const auto& [name, content] : files) t.Write(name, content);
   t.InstallProgram(UIDIALOG_BINARY, "UIDIALOG.EXE");
+  t.InstallProgram(STANDIN_EDITOR_BINARY, "EDITOR.EXE");
   t.Write("DRV/" + driver, DriverFile(driver));
   std::string text = script;
   std::vector<std::string> shots;
@@ -99,9 +114,13 @@ DialogRun RunDialog(const std::string& script, const std::string& tail, bool mou
     std::string err;
     EXPECT_TRUE(pc::runner::ReadRaw(shot, &f.width, &f.height, &f.pixels, &err)) << err;
     run.shots.push_back(std::move(f));
+    std::ifstream in(shot, std::ios::binary);
+    run.raw.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   if (t.Exists("RESULT.TXT")) run.file = t.Read("RESULT.TXT");
+  if (t.Exists("TAIL.TXT")) run.editorTail = t.Read("TAIL.TXT");
   run.log = t.Log();
+  run.beeps = Beeps(run.result.err);
   return run;
 }
 
@@ -298,16 +317,26 @@ TEST(UiE2E, EachClosedBoxLeavesTheScreenAsItWas) {
     const char* key;
     const char* value;
     bool promptKept = false;  // the line input leaves its prompt and text on the prompt line
+    const char* tail = "";
+    int beeps = 0;
   } cases[] = {
       {"alert, OK", kToAlert, "key Home Enter", "alert", "0"},
+      {"alert, ESC doing nothing", kToAlert, "key Esc\nwait\nkey Home Enter", "alert", "0"},
       {"alert with its recover box ticked", kToAlert, "key End Enter Home Enter", "alert", "1"},
+      {"alert with both View buttons, OK", kToAlert, "key Home Enter", "alert", "0", false, "/A"},
+      {"alert with both View buttons and its recover box ticked", kToAlert, "key End Enter Home Enter", "alert",
+       "1", false, "/A"},
       {"choice box, the first button", kToChoose, "key Home Enter", "choice", "0"},
       {"choice box, the second button", kToChoose, "key Home Tab Enter", "choice", "1"},
       {"choice box, the third button", kToChoose, "key End Enter", "choice", "2"},
+      {"choice box of two, the right-hand button", kToChoose, "key Home Enter", "choice", "0", false, "/T"},
+      {"choice box of two, End on the left-hand button", kToChoose, "key End Enter", "choice", "1", false, "/T"},
       {"the text file in the help viewer", kToHelp, "key Enter", "alert", "-"},
       {"pick menu by arrow", kToPick, "key Down Enter", "pick", "2"},
       {"pick menu by letter", kToPick, "text \"p\"", "pick", "3"},
       {"pick menu, ESC", kToPick, "key Esc", "pick", "0"},
+      {"pick menu: a letter of no entry, Space and Left beep", kToPick, "text \"x \"\nkey Left Esc", "pick", "0",
+       false, "", 2},
       {"line input", kToInput, "text \"hello\"\nkey Enter", "input", "hello", true},
       {"line input, ESC", kToInput, "text \"hello\"\nkey Esc", "input", "ESC", true},
       {"line input, an empty Enter", kToInput, "key Enter", "input", "CR", true},
@@ -316,9 +345,11 @@ TEST(UiE2E, EachClosedBoxLeavesTheScreenAsItWas) {
     std::string script = "wait\nkey ";
     script.append(c.open).append("\nwait\nSNAPSHOT\nkey Enter\nwait\nSNAPSHOT\n").append(c.inside);
     script.append("\nwait\nSNAPSHOT\nkey Home Enter\n");
-    const DialogRun run = RunDialog(script, "", true, "vga", "VIDSETUP.DRV", "Notes on the boards.\r\n");
+    const DialogRun run =
+        RunDialog(script, c.tail, true, "vga", "VIDSETUP.DRV", {{"NOTES.TXT", "Notes on the boards.\r\n"}});
     EXPECT_EQ(run.result.status, 0) << c.what << ": " << run.result.err;
     EXPECT_EQ(run.file, Results({{c.key, c.value}})) << c.what;
+    EXPECT_EQ(run.beeps, c.beeps) << c.what;
     ASSERT_EQ(run.shots.size(), 3u) << c.what;
     EXPECT_FALSE(SameApartFromPointer(run.shots[0], run.shots[1])) << c.what << ": the box shows";
     EXPECT_TRUE(SameApartFromPointer(run.shots[0], run.shots[2], c.promptKept ? 10 : 0))
