@@ -357,6 +357,72 @@ TEST(UiE2E, EachClosedBoxLeavesTheScreenAsItWas) {
   }
 }
 
+// The alert with flags 16h (tail /A): OK, View/Output and View/Source in Tab
+// order. Without the editor each View button opens "Editor .EXE was not
+// found" over it, its second line two blanks and the editor's name; with it
+// (/E) the stand-in editor is run with the file name, a blank and the
+// options as its tail, and the box comes back as it was.
+TEST(UiE2E, TheViewButtonsRunTheEditorOrSayItIsMissing) {
+  struct Case {
+    const char* what;
+    const char* tail;
+    const char* button;  // keys from the box's OK to the button
+    std::string editorTail;
+  } cases[] = {
+      {"View/Output without the editor", "/A", "Tab", "-"},
+      {"View/Source without the editor", "/A", "Tab Tab", "-"},
+      {"View/Output runs the editor on the output file", "/A /E", "Tab", "OUTPUT.LST /R"},
+      {"View/Source runs the editor on the source", "/A /E", "Tab Tab", "BOARD.SCH /R"},
+  };
+  for (const Case& c : cases) {
+    const bool found = c.editorTail != "-";
+    std::string script = "wait\nkey ";
+    script.append(kToAlert).append(" Enter Home ").append(c.button).append("\nwait\nSNAPSHOT\nkey Enter\nwait\n");
+    script.append("SNAPSHOT\n");
+    if (!found) script.append("key Home Enter\nwait\nSNAPSHOT\n");
+    script.append("key Home Enter\nwait\nkey Home Enter\n");
+    const DialogRun run = RunDialog(script, c.tail);
+    EXPECT_EQ(run.result.status, 0) << c.what << ": " << run.result.err;
+    EXPECT_EQ(run.file, Results({{"alert", "0"}})) << c.what;
+    EXPECT_EQ(run.editorTail, c.editorTail) << c.what;
+    EXPECT_EQ(run.log.find("editing ") != std::string::npos, found) << c.what << "\n" << run.log;
+    if (found) {
+      EXPECT_NE(run.log.find("editing " + c.editorTail + "\r\n"), std::string::npos) << c.what << "\n" << run.log;
+      ASSERT_EQ(run.shots.size(), 2u) << c.what;
+      EXPECT_TRUE(SameApartFromPointer(run.shots[0], run.shots[1])) << c.what << ": the screen after the editor";
+      continue;
+    }
+    ASSERT_EQ(run.shots.size(), 3u) << c.what;
+    // The nested box of 520 by 78 centred on the 629 by 300 world spans
+    // (55, 111)-(575, 189): its first line has text rows 120-126 from x 71,
+    // its second rows 129-135, where two blanks come before the name.
+    const Frame& nested = run.shots[1];
+    EXPECT_GT(nested.Count(15, 71, 120, 86, 126), 0) << c.what;
+    EXPECT_EQ(nested.Count(15, 71, 129, 86, 135), 0) << c.what;
+    EXPECT_GT(nested.Count(15, 87, 129, 94, 135), 0) << c.what;
+    EXPECT_EQ(nested.At(55, 150), nested.At(575, 150)) << c.what;  // the frame's sides
+    EXPECT_NE(nested.At(55, 150), 0) << c.what;
+    EXPECT_TRUE(SameApartFromPointer(run.shots[0], run.shots[2])) << c.what << ": the alert whole again";
+  }
+}
+
+// A choice box over an alert (the program's Print Screen procedure asks,
+// tail /C): closing it leaves the alert whole, closing the alert the dialog.
+TEST(UiE2E, AChoiceBoxOverAnAlert) {
+  std::string script = "wait\nSNAPSHOT\nkey ";
+  script.append(kToAlert).append(" Enter\nwait\nSNAPSHOT\nkey PrtSc\nwait\nwait\nSNAPSHOT\nkey Home Tab Enter\nwait\n");
+  script.append("SNAPSHOT\nkey Home Enter\nwait\nSNAPSHOT\nkey Home Enter\n");
+  const DialogRun run = RunDialog(script, "/C");
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(run.file, Results({{"alert", "0"}, {"choice", "1"}, {"print", "1"}}));
+  ASSERT_EQ(run.shots.size(), 5u);
+  const Frame &dialog = run.shots[0], &alert = run.shots[1], &both = run.shots[2], &back = run.shots[3],
+              &closed = run.shots[4];
+  EXPECT_FALSE(SameApartFromPointer(alert, both));
+  EXPECT_TRUE(SameApartFromPointer(alert, back));
+  EXPECT_TRUE(SameApartFromPointer(dialog, closed));
+}
+
 // The line input's prompt of 57 characters leaves it 20 cells from x 460
 // on the 640-pixel screen: a 40-character text is windowed, the first cell
 // shown being the DEL glyph while text is hidden on the left; 125
