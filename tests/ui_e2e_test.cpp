@@ -3,6 +3,7 @@
 // without a resume point.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -421,6 +422,108 @@ TEST(UiE2E, AChoiceBoxOverAnAlert) {
   EXPECT_FALSE(SameApartFromPointer(alert, both));
   EXPECT_TRUE(SameApartFromPointer(alert, back));
   EXPECT_TRUE(SameApartFromPointer(dialog, closed));
+}
+
+// An indexed help file: eight hexadecimal digits giving the index's
+// offset, the topics' texts, then the count and the 20-byte entries (a
+// key of 12 bytes, NUL-padded, the text's offset and its length).
+struct HelpTopic {
+  std::string key, text;
+  uint32_t offset = 0;  // 0: where the text lies in the file
+};
+std::string Le32(uint32_t v) {
+  std::string b(4, '\0');
+  for (int i = 0; i < 4; ++i) b[size_t(i)] = char(v >> (8 * i) & 0xFF);
+  return b;
+}
+std::string HelpFile(const std::vector<HelpTopic>& topics, uint32_t count = 0) {
+  std::string texts;
+  std::string index = Le32(count ? count : uint32_t(topics.size()));
+  for (const HelpTopic& t : topics) {
+    std::string key = t.key;
+    key.resize(12, '\0');
+    index.append(key).append(Le32(t.offset ? t.offset : uint32_t(8 + texts.size()))).append(Le32(uint32_t(t.text.size())));
+    texts += t.text;
+  }
+  char head[9];
+  std::snprintf(head, sizeof head, "%08X", unsigned(8 + texts.size()));
+  return std::string(head) + texts + index;
+}
+// A topic's text of n lines, each ending in CR LF.
+std::string TopicLines(const std::string& key, int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) text.append("Line ").append(std::to_string(i)).append(" of ").append(key).append("\r\n");
+  return text;
+}
+
+// Which of the help box's 17 text rows hold text, as '1' and '0': the box
+// of 544 by 208 centred on the world spans (43, 46)-(587, 254), its line k
+// has text rows 55 + 9k to 61 + 9k from x 59.
+std::string HelpRows(const Frame& f) {
+  std::string rows;
+  for (int k = 0; k < 17; ++k) rows += f.Count(15, 59, 55 + 9 * k, 580, 61 + 9 * k) > 0 ? '1' : '0';
+  return rows;
+}
+std::string Shown(int lines) { return std::string(size_t(lines), '1') + std::string(size_t(17 - lines), '0'); }
+// Not found: line 1 empty, "Help file was not found" and the path, or
+// "Reference text within the Help file was not found", the path and the topic.
+const std::string kNoFile = "01100000000000000", kNoTopic = "01110000000000000";
+
+// The Help button with /H shows the topic named by the tail's first word
+// from C:\DRELMHUB.HLP; the damaged files show the not-found box, and a
+// click anywhere in the box closes it as OK does.
+TEST(UiE2E, HelpTopicsFromTheIndexedHelpFile) {
+  const std::string good = HelpFile({{"INTRO", TopicLines("INTRO", 2)},
+                                     {"BOARD", TopicLines("BOARD", 3)},
+                                     {"LONG", TopicLines("LONG", 20)},
+                                     {"TWICE", TopicLines("TWICE", 2)},
+                                     {"TWICE", TopicLines("TWICE", 5)}});
+  std::string pastEnd = good;
+  pastEnd.replace(0, 8, "0000FFFF");
+  std::vector<HelpTopic> many;
+  for (int i = 1; i <= 126; ++i) many.push_back({"T" + std::to_string(i), TopicLines("T", 1)});
+  struct Case {
+    const char* what;
+    std::string file;  // "" for none
+    const char* topic;
+    std::string rows;
+    bool click = false;  // beside OK
+  } cases[] = {
+      {"a topic", good, "BOARD", Shown(3)},
+      {"a click beside OK closes the box", good, "BOARD", Shown(3), true},
+      {"16 of 20 lines", good, "LONG", Shown(16)},
+      {"duplicate keys: the later entry's text", good, "TWICE", Shown(5)},
+      {"the key in the wrong case", good, "board", kNoTopic},
+      {"a topic not in the index", good, "SCHEMA", kNoTopic},
+      {"no help file", "", "BOARD", kNoFile},
+      {"a file shorter than its offset field", "0000", "BOARD", kNoTopic},
+      {"an offset field that is no hexadecimal number", "  zz" + good.substr(4), "BOARD", kNoTopic},
+      {"an index offset past the end", pastEnd, "BOARD", kNoTopic},
+      {"a count cut short", good.substr(0, good.size() - 5 * 20 - 2), "BOARD", kNoTopic},
+      {"a count of 126: the last entry is not read", HelpFile(many), "T126", kNoTopic},
+      {"a count above the entries there: those read are searched", HelpFile({{"BOARD", TopicLines("B", 3)}}, 200),
+       "BOARD", Shown(3)},
+      {"a topic's text past the end: nothing to show", HelpFile({{"BOARD", TopicLines("B", 3), 60000}}), "BOARD",
+       Shown(0)},
+  };
+  for (const Case& c : cases) {
+    Mouse m;
+    std::string script = "wait\nkey ";
+    script.append(kToHelp).append("\nwait\nSNAPSHOT\nkey Enter\nwait\nSNAPSHOT\n");
+    script.append(c.click ? m.Corner() + m.Click(200, 100) + "wait\n" : std::string("key Enter\nwait\n"));
+    script.append("SNAPSHOT\nkey Home Enter\n");
+    Files files;
+    if (!c.file.empty()) files.emplace_back("DRELMHUB.HLP", c.file);
+    std::string tail = "/H ";
+    tail += c.topic;
+    const DialogRun run = RunDialog(script, tail, true, "vga", "VIDSETUP.DRV", files);
+    EXPECT_EQ(run.result.status, 0) << c.what << ": " << run.result.err;
+    EXPECT_EQ(run.file, Results({})) << c.what;
+    ASSERT_EQ(run.shots.size(), 3u) << c.what;
+    EXPECT_EQ(HelpRows(run.shots[1]), c.rows) << c.what;
+    EXPECT_NE(run.shots[1].At(43, 150), 0) << c.what << ": the box's frame";
+    EXPECT_TRUE(SameApartFromPointer(run.shots[0], run.shots[2])) << c.what << ": the screen comes back";
+  }
 }
 
 // The line input's prompt of 57 characters leaves it 20 cells from x 460
