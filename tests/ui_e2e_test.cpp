@@ -526,6 +526,66 @@ TEST(UiE2E, HelpTopicsFromTheIndexedHelpFile) {
   }
 }
 
+// The pick menu by mouse: 10 mickeys of motion make one step (two steps and
+// 9 mickeys more reach the third entry), the left button chooses. The area
+// beneath comes back exactly, and the dialog's drawing keeps its clip window
+// and origin: ticking Recover afterwards looks as it does without the menu.
+TEST(UiE2E, ThePickMenuByMouseLeavesTheDialogAsItWas) {
+  const std::string tick = "key Home Tab Tab Tab Enter\nwait\nSNAPSHOT\nkey Home Enter\n";
+  std::string script = "wait\nkey ";
+  script.append(kToPick).append("\nwait\nSNAPSHOT\nkey Enter\nwait\n");
+  script.append("mouse move 0 10\nwait ticks 5\nmouse move 0 10\nwait ticks 5\nmouse move 0 9\nwait ticks 5\n");
+  script.append("mouse click left\nwait\nwait\nSNAPSHOT\n").append(tick);
+  const DialogRun picked = RunDialog(script, "");
+  EXPECT_EQ(picked.result.status, 0) << picked.result.err;
+  EXPECT_EQ(picked.file, Results({{"recover", "1"}, {"pick", "3"}}));
+  ASSERT_EQ(picked.shots.size(), 3u);
+  EXPECT_EQ(picked.raw[0], picked.raw[1]);  // the pointer too is where it was
+  const DialogRun plain = RunDialog(std::string("wait\nkey ").append(kToPick).append("\n").append(tick), "");
+  ASSERT_EQ(plain.shots.size(), 1u);
+  EXPECT_EQ(picked.raw[2], plain.raw[0]);
+}
+
+// Sixty entries: the menu ends at the screen's foot with 46 shown, the
+// highlight stops at the last of them, and the screen comes back.
+TEST(UiE2E, APickListOfSixtyEntriesStaysOnTheScreen) {
+  std::string script = "wait\nkey ";
+  script.append(kToPick).append("\nwait\nSNAPSHOT\nkey Enter\nwait\nSNAPSHOT\n");
+  for (int i = 0; i < 60; ++i) script.append("key Down\n");
+  script.append("key Enter\nwait\nSNAPSHOT\nkey Home Enter\n");
+  const DialogRun run = RunDialog(script, "/L");
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(run.file, Results({{"pick", "46"}}));
+  ASSERT_EQ(run.shots.size(), 3u);
+  const Frame& menu = run.shots[1];
+  // The frame's lower edge, of colour 4, a few rows above the screen's
+  // last (world row 469).
+  EXPECT_GT(menu.Count(4, 10, 460, 60, 466), 0);
+  EXPECT_EQ(menu.Count(4, 10, 467, 60, 469), 0);
+  EXPECT_EQ(run.raw[0], run.raw[2]);
+}
+
+// In the tall world (/W) the pointer pushed past the bottom limit scrolls
+// the view so that the pointer sits in its middle (screen row 240 of the
+// 460-row view from row 10): the row of buttons at world y 250 comes up
+// to screen row 30; the prompt strip stays clear.
+TEST(UiE2E, ThePointerPushedPastTheBottomRecentresTheView) {
+  const DialogRun run = RunDialog("wait\nSNAPSHOT\nmouse move 0 600\nwait ticks 20\nSNAPSHOT\nkey Home Enter\n", "/W");
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  ASSERT_EQ(run.shots.size(), 2u);
+  const Frame &top = run.shots[0], &moved = run.shots[1];
+  const int w = top.width;
+  EXPECT_GT(top.Lit(25, 250, 122, 278), 0);
+  EXPECT_EQ(moved.Lit(25, 250, 122, 278), 0);
+  EXPECT_GT(moved.Lit(25, 20, 122, 48), 0);  // Alert at screen rows 30-58
+  EXPECT_EQ(moved.Lit(0, -10, w - 1, -1), 0);
+  // The pointer's tip, the topmost lit pixel left of the buttons.
+  int tip = -1;
+  for (int y = 0; y < 470 && tip < 0; ++y)
+    if (moved.Lit(0, y, 20, y) > 0) tip = y;
+  EXPECT_NEAR(tip + 10, 240, 2);
+}
+
 // The line input's prompt of 57 characters leaves it 20 cells from x 460
 // on the 640-pixel screen: a 40-character text is windowed, the first cell
 // shown being the DEL glyph while text is hidden on the left; 125
