@@ -705,16 +705,63 @@ TEST(UiE2E, WithoutAMouseTheKeyboardRunCompletes) {
   EXPECT_EQ(run.file, Results(kKeyboardResults));
 }
 
+// The keyboard run's screen on each adapter, against its committed reference
+// frame (HUB_UPDATE_REFERENCE=1 writes them anew), and the looks that follow
+// the colour count: at 16 colours three bevel rows along OK's top edge
+// (y 30-32) and disabled text as it is; in monochrome one bevel row and
+// disabled text struck through (the disabled list's caption "Order", its
+// row 104 from x 486 to 526). Either way OK's label, drawn in XOR over the
+// face, has pixels of both.
 TEST(UiE2E, TheKeyboardRunOnEachAdapter) {
   struct Case {
     const char* adapter;
     const char* driver;
-  } cases[] = {{"ega", "EGAHIRES.DRV"}, {"hercules", "HERCMONO.DRV"}, {"wd90c00", "WDHIRES.DRV"}};
+    int width, height;
+    bool mono;
+  } cases[] = {{"vga", "VIDSETUP.DRV", 640, 480, false},
+               {"ega", "EGAHIRES.DRV", 640, 350, false},
+               {"hercules", "HERCMONO.DRV", 720, 348, true},
+               {"wd90c00", "WDHIRES.DRV", 1024, 768, false}};
+  const bool update = std::getenv("HUB_UPDATE_REFERENCE") != nullptr;
   for (const Case& c : cases) {
     const DialogRun run = RunDialog(kKeyboardRun, "", true, c.adapter, c.driver);
     EXPECT_EQ(run.result.status, 0) << c.driver << ": " << run.result.err;
-    EXPECT_EQ(run.file, Results(kKeyboardResults))
-        << c.driver;
+    EXPECT_EQ(run.file, Results(kKeyboardResults)) << c.driver;
+    ASSERT_EQ(run.shots.size(), 1u) << c.driver;
+    const Frame& f = run.shots[0];
+    EXPECT_EQ(f.width, c.width) << c.driver;
+    EXPECT_EQ(f.height, c.height) << c.driver;
+    EXPECT_EQ(f.Lit(40, 30, 40, 32), c.mono ? 1 : 3) << c.driver;
+    EXPECT_EQ(f.Lit(486, 104, 526, 104) == 41, c.mono) << c.driver;
+    const int face = f.Count(f.At(60, 44), 66, 41, 80, 47);
+    EXPECT_GT(face, 0) << c.driver;
+    EXPECT_LT(face, 15 * 7) << c.driver;
+    std::string reference = std::string(HUB_REFERENCE_DIR) + "/ui-keyboard-" + c.driver + ".raw.gz";
+    if (update) {
+      EXPECT_TRUE(WriteGzFile(reference, run.raw[0])) << reference;
+      continue;
+    }
+    const std::string want = ReadGzFile(reference);
+    ASSERT_FALSE(want.empty()) << "no reference frame " << reference;
+    EXPECT_TRUE(want == run.raw[0]) << c.driver << " differs from its reference frame";
+  }
+}
+
+// A centred box sits at the middle of the world, not of the screen: the
+// alert of 400 by 120 spans x 115 to 515 on the 1024-pixel screen too.
+TEST(UiE2E, BoxesAreCentredOnTheWorldOnEveryScreen) {
+  std::string script = "wait\nkey ";
+  script.append(kToAlert).append(" Enter\nwait\nSNAPSHOT\nkey Home Enter\nwait\nkey Home Enter\n");
+  const DialogRun vga = RunDialog(script, "");
+  const DialogRun wd = RunDialog(script, "", true, "wd90c00", "WDHIRES.DRV");
+  ASSERT_EQ(vga.shots.size(), 1u);
+  ASSERT_EQ(wd.shots.size(), 1u);
+  for (const Frame* f : {&vga.shots[0], &wd.shots[0]}) {
+    EXPECT_EQ(f->At(115, 150), 10) << f->width;  // the frame's left side
+    EXPECT_EQ(f->At(515, 150), 10) << f->width;
+    EXPECT_EQ(f->At(115, 90), 10) << f->width;   // its corners
+    EXPECT_EQ(f->At(515, 210), 10) << f->width;
+    EXPECT_EQ(f->Count(10, 520, 140, 540, 160), 0) << f->width;
   }
 }
 
