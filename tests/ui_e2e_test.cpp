@@ -185,6 +185,14 @@ const char kKeyboardRun[] =
 const std::vector<std::pair<std::string, std::string>> kKeyboardResults = {
     {"name", "ABC"}, {"recover", "1"}, {"code", "1234"}, {"mode", "5"}, {"colour", "2"}, {"alert", "0"}};
 
+// What the console log holds after a run: the driver's sign-on line, then
+// what the run added ("^C" is DOS's answer to a break it takes).
+std::string ConsoleAfter(const std::string& added) {
+  std::string log = "HUB generic VGA display driver   V4.02\r\n";
+  log += added;
+  return log;
+}
+
 TEST(UiE2E, DialogRunsEndWithTheirResultsAndCodes) {
   struct Case {
     const char* what;
@@ -192,16 +200,20 @@ TEST(UiE2E, DialogRunsEndWithTheirResultsAndCodes) {
     std::string tail;
     int status;
     std::string file;
+    int beeps = 0;
+    std::string console = "";
   } cases[] = {
       {"the keyboard over every kind, OK", kKeyboardRun, "", 0,
        Results(kKeyboardResults)},
       {"Backtab at the scope's first stays there", "wait\nkey Home Shift-Tab Enter\n", "", 0, Results({})},
       {"End, then Tab past the labelled value to OK", "wait\nkey End Tab Enter\n", "", 0, Results({})},
       {"Cancel", "wait\nkey Home\nkey Tab\nkey Enter\n", "", 1, ""},
-      {"Ctrl-Break without a resume point ends with 255", "wait\nkey Ctrl-Break\nwait\n", "/N", 255, ""},
-      {"Ctrl-End without a resume point ends with 255", "wait\nkey Ctrl-End\nwait\n", "/N", 255, ""},
+      // The message on the prompt line beeps.
+      {"Ctrl-Break without a resume point ends with 255", "wait\nkey Ctrl-Break\nwait\n", "/N", 255, "", 1,
+       "^C\r\n"},
+      {"Ctrl-End without a resume point ends with 255", "wait\nkey Ctrl-End\nwait\n", "/N", 255, "", 1},
       {"Ctrl-Break while the dialog waits: back to the resume point, then OK",
-       "wait\nkey Ctrl-Break\nwait\nkey Home\nkey Enter\n", "", 0, Results({})},
+       "wait\nkey Ctrl-Break\nwait\nkey Home\nkey Enter\n", "", 0, Results({}), 1, "^C\r\n"},
       // OK spans (25, 30)-(122, 58).
       {"the mouse moves down onto OK", "wait\nmouse move 40 20\nwait ticks 5\nmouse click left\n", "", 0,
        Results({})},
@@ -214,6 +226,8 @@ TEST(UiE2E, DialogRunsEndWithTheirResultsAndCodes) {
     const DialogRun run = RunDialog(c.script, c.tail);
     EXPECT_EQ(run.result.status, c.status) << c.what << ": " << run.result.err;
     EXPECT_EQ(run.file, c.file) << c.what;
+    EXPECT_EQ(run.beeps, c.beeps) << c.what;
+    EXPECT_EQ(run.log, ConsoleAfter(c.console)) << c.what;
   }
 }
 
@@ -300,6 +314,7 @@ TEST(UiE2E, EditingAnEntryFieldInPlace) {
   const DialogRun run = RunDialog(script, "");
   EXPECT_EQ(run.result.status, 0) << run.result.err;
   EXPECT_EQ(run.file, Results({{"name", "BCFXYZABCDN"}, {"recover", "1"}, {"code", "123"}}));
+  EXPECT_EQ(run.beeps, 0);  // an entry field ignores the keys it refuses
 }
 
 // Each box opened from its button (reached from End, the Input button, by
@@ -602,6 +617,7 @@ TEST(UiE2E, TheLineInputWindowsAndKeepsItsText) {
   const DialogRun run = RunDialog(script, "");
   EXPECT_EQ(run.result.status, 0) << run.result.err;
   EXPECT_EQ(run.file, Results({{"input", forty + more}}));
+  EXPECT_EQ(run.beeps, 1);  // the 126th character
   ASSERT_EQ(run.shots.size(), 2u);
   const Frame &hidden = run.shots[0], &whole = run.shots[1];
   // Neither first cell under the cursor: the DEL glyph where "a" shows when
@@ -614,6 +630,7 @@ TEST(UiE2E, TheLineInputWindowsAndKeepsItsText) {
                                     "");
   EXPECT_EQ(again.result.status, 0) << again.result.err;
   EXPECT_EQ(again.file, Results({{"input", "hello"}}));
+  EXPECT_EQ(again.beeps, 0);
 }
 
 // With /W the world is 900 pixels tall and the button Far sits at y 860: the
@@ -663,13 +680,14 @@ TEST(UiE2E, InterruptKeysInsideTheDialog) {
     std::string tail;
     int status;
     std::string file;
+    int beeps = 0;
   } cases[] = {
       {"Ctrl-End inside Name: the text typed so far kept, not upper-cased",
        std::string("wait\n").append(m.Click(76, 87)).append("text \"abc\"\nkey Ctrl-End\nwait\nkey Home Enter\n"),
        "", 0,
-       Results({{"name", "abc"}})},
-      {"Ctrl-Home pauses: Tab dropped, Enter goes on to OK", "wait\nkey Home Ctrl-Home Tab Enter\n", "", 0,
-       Results({})},
+       Results({{"name", "abc"}}), 1},
+      {"Ctrl-Home pauses, beeping, then Tab beeps and is dropped, Enter goes on to OK",
+       "wait\nkey Home Ctrl-Home Tab Enter\n", "", 0, Results({}), 2},
       {"Print Screen swallowed", "wait\nkey PrtSc\nwait\nkey Home Enter\n", "", 0, Results({{"print", "1"}})},
       {"Print Screen left alone with /P", "wait\nkey PrtSc\nwait\nkey Home Enter\n", "/P", 0, Results({})},
   };
@@ -677,6 +695,7 @@ TEST(UiE2E, InterruptKeysInsideTheDialog) {
     const DialogRun run = RunDialog(c.script, c.tail);
     EXPECT_EQ(run.result.status, c.status) << c.what << ": " << run.result.err;
     EXPECT_EQ(run.file, c.file) << c.what;
+    EXPECT_EQ(run.beeps, c.beeps) << c.what;
   }
 }
 
@@ -694,6 +713,8 @@ TEST(UiE2E, SixCtrlBreaksInsideAnAlert) {
       RunDialog(std::string("wait\n").append(open).append("SNAPSHOT\nkey Home Enter\nwait\nkey Home Enter\n"), "");
   EXPECT_EQ(broken.result.status, 0) << broken.result.err;
   EXPECT_EQ(broken.file, Results({{"alert", "0"}}));
+  EXPECT_EQ(broken.beeps, 6);
+  EXPECT_EQ(fresh.beeps, 0);
   ASSERT_EQ(broken.shots.size(), 1u);
   ASSERT_EQ(fresh.shots.size(), 1u);
   EXPECT_TRUE(SameApartFromPointer(fresh.shots[0], broken.shots[0], 10));  // the prompt line apart
