@@ -541,6 +541,21 @@ TEST(UiE2E, HelpTopicsFromTheIndexedHelpFile) {
   }
 }
 
+// A text file shown whole: a line of 100 characters shows its first 64
+// (x 59 to 570), ^Z ends the text, and the last line needs no CR.
+TEST(UiE2E, ATextFileInTheHelpViewer) {
+  const std::string notes = std::string(100, 'W') + "\r\nLast line\x1A" "Never shown\r\n";
+  std::string script = "wait\nkey ";
+  script.append(kToHelp).append(" Enter\nwait\nSNAPSHOT\nkey Enter\nwait\nkey Home Enter\n");
+  const DialogRun run = RunDialog(script, "", true, "vga", "VIDSETUP.DRV", {{"NOTES.TXT", notes}});
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  ASSERT_EQ(run.shots.size(), 1u);
+  const Frame& f = run.shots[0];
+  EXPECT_EQ(HelpRows(f), Shown(2));
+  EXPECT_GT(f.Count(15, 563, 55, 570, 61), 0);
+  EXPECT_EQ(f.Count(15, 571, 55, 586, 61), 0);
+}
+
 // The pick menu by mouse: 10 mickeys of motion make one step (two steps and
 // 9 mickeys more reach the third entry), the left button chooses. The area
 // beneath comes back exactly, and the dialog's drawing keeps its clip window
