@@ -317,6 +317,34 @@ TEST(UiE2E, EditingAnEntryFieldInPlace) {
   EXPECT_EQ(run.beeps, 0);  // an entry field ignores the keys it refuses
 }
 
+// INS changes the cursor's shape: a bar along the foot of the cell (rows 89
+// to 91 of Name's first cell, x 72 to 79) while inserting, the whole cell
+// (from row 83) while overwriting; nothing else on the screen changes.
+TEST(UiE2E, InsChangesTheEntryCursorsShape) {
+  Mouse m;
+  std::string script = "wait\n";
+  script.append(m.Click(76, 87)).append("text \"ab\"\nkey Home\nwait\nSNAPSHOT\nkey Ins\nwait\nSNAPSHOT\n");
+  script.append("key Ins\nwait\nSNAPSHOT\nkey Tab\nwait\n").append(m.Corner()).append(m.Click(kOk.x, kOk.y));
+  const DialogRun run = RunDialog(script, "");
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(run.file, Results({{"name", "AB"}}));
+  ASSERT_EQ(run.shots.size(), 3u);
+  const Frame &inserting = run.shots[0], &overwriting = run.shots[1];
+  int upper = 0, foot = 0, elsewhere = 0;
+  for (int y = -10; y < inserting.height - 10; ++y)
+    for (int x = 0; x < inserting.width; ++x) {
+      if (inserting.At(x, y) == overwriting.At(x, y)) continue;
+      const bool cell = x >= 72 && x <= 79;
+      upper += cell && y >= 83 && y <= 88;
+      foot += cell && y >= 89 && y <= 91;
+      elsewhere += !cell || y < 83 || y > 91;
+    }
+  EXPECT_GT(upper, 0);
+  EXPECT_EQ(foot, 0);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_EQ(run.raw[0], run.raw[2]);
+}
+
 // Each box opened from its button (reached from End, the Input button, by
 // Backtab) and closed again: its answer, and the screen as it was before.
 constexpr const char* kToAlert = "End Shift-Tab Shift-Tab Shift-Tab Shift-Tab";
