@@ -431,7 +431,9 @@ TEST(UiE2E, TheViewButtonsRunTheEditorOrSayItIsMissing) {
     EXPECT_EQ(run.editorTail, c.editorTail) << c.what;
     EXPECT_EQ(run.log.find("editing ") != std::string::npos, found) << c.what << "\n" << run.log;
     if (found) {
-      EXPECT_NE(run.log.find("editing " + c.editorTail + "\r\n"), std::string::npos) << c.what << "\n" << run.log;
+      std::string said = "editing ";
+      said.append(c.editorTail).append("\r\n");
+      EXPECT_NE(run.log.find(said), std::string::npos) << c.what << "\n" << run.log;
       ASSERT_EQ(run.shots.size(), 2u) << c.what;
       EXPECT_TRUE(SameApartFromPointer(run.shots[0], run.shots[1])) << c.what << ": the screen after the editor";
       continue;
@@ -524,7 +526,7 @@ TEST(UiE2E, HelpTopicsFromTheIndexedHelpFile) {
   std::string pastEnd = good;
   pastEnd.replace(0, 8, "0000FFFF");
   std::vector<HelpTopic> many;
-  for (int i = 1; i <= 126; ++i) many.push_back({"T" + std::to_string(i), TopicLines("T", 1)});
+  for (int i = 1; i <= 126; ++i) many.push_back({std::string("T").append(std::to_string(i)), TopicLines("T", 1)});
   struct Case {
     const char* what;
     std::string file;  // "" for none
@@ -540,7 +542,7 @@ TEST(UiE2E, HelpTopicsFromTheIndexedHelpFile) {
       {"a topic not in the index", good, "SCHEMA", kNoTopic},
       {"no help file", "", "BOARD", kNoFile},
       {"a file shorter than its offset field", "0000", "BOARD", kNoTopic},
-      {"an offset field that is no hexadecimal number", "  zz" + good.substr(4), "BOARD", kNoTopic},
+      {"an offset field that is no hexadecimal number", std::string("  zz").append(good.substr(4)), "BOARD", kNoTopic},
       {"an index offset past the end", pastEnd, "BOARD", kNoTopic},
       {"a count cut short", good.substr(0, good.size() - 5 * 20 - 2), "BOARD", kNoTopic},
       {"a count of 126: the last entry is not read", HelpFile(many), "T126", kNoTopic},
