@@ -1,12 +1,16 @@
 // The toolkit in a dialog program under the runner: keys and the mouse over
-// every kind, results, exit codes and the screen, Ctrl-Break with and
-// without a resume point.
+// every kind, results, exit codes and the screen, the boxes, the help viewer
+// and the pick menu, Ctrl-Break with and without a resume point, the beeps
+// and the console log, and the looks on each adapter against committed
+// reference frames (HUB_UPDATE_REFERENCE=1 writes them anew).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,9 +78,15 @@ struct DialogRun {
 
 // The number in the runner's "hubpc: N beeps" line, 0 without one.
 int Beeps(const std::string& err) {
-  const size_t at = err.find("hubpc: ");
-  if (at == std::string::npos || err.find(" beep", at) == std::string::npos) return 0;
-  return std::atoi(err.c_str() + at + 7);
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    int n = 0;
+    char word[8] = {};
+    if (std::sscanf(line.c_str(), "hubpc: %d %7s", &n, word) == 2 &&
+        (std::strcmp(word, "beep") == 0 || std::strcmp(word, "beeps") == 0))
+      return n;
+  }
+  return 0;
 }
 
 using Files = std::vector<std::pair<std::string, std::string>>;

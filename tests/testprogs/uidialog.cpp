@@ -99,14 +99,14 @@ FarPtr Text(std::string_view text) {
   return at;
 }
 
-uint16_t AskThreeWays(FarPtr question);
+uint16_t AskYesNoLater(FarPtr question);
 
 void NotePrintScreen() {
   gProgram.printed = true;
   if (!lib::SwitchFlag('C')) return;
   ui::ClearPrintScreenRequested();
   static const FarPtr question = Counted("Print the screen?");
-  gProgram.choice = std::to_string(AskThreeWays(question));
+  gProgram.choice = std::to_string(AskYesNoLater(question));
 }
 
 // The static drawing, as the configurators' dialogs have it: the view is the
@@ -277,7 +277,7 @@ struct BoxButton {
   FarPtr object;
 };
 
-uint16_t AskThreeWays(FarPtr question) {
+uint16_t AskYesNoLater(FarPtr question) {
   static const FarPtr yes = Counted("Yes"), no = Counted("No"), later = Counted("Later");
   return ui::AskChoice(0, 0, 400, 120, yes, no, lib::SwitchFlag('T') ? lib::kNilPtr : later, question,
                        lib::kNilPtr, lib::kNilPtr);
@@ -317,7 +317,7 @@ void OpenBox(Box box) {
       gProgram.alert = std::to_string(ui::ShowMessageWithSource(0, 0, 400, 120, message, source, flags));
       break;
     }
-    case Box::kChoice: gProgram.choice = std::to_string(AskThreeWays(question)); break;
+    case Box::kChoice: gProgram.choice = std::to_string(AskYesNoLater(question)); break;
     case Box::kHelp:
       if (lib::SwitchFlag('H')) {
         ui::ShowHelpTopic(lib::FirstWord());
