@@ -151,12 +151,15 @@ std::string Results(const std::vector<std::pair<std::string, std::string>>& chan
 }
 
 // Mouse steps to world points: the pointer starts at (10, 20) and moves a
-// pixel per mickey.
+// pixel per mickey, up to 40 a poll (a clock tick of the runner's virtual
+// clock). A mouse step leaves nothing in the keyboard buffer for "wait" to see
+// through, so each step ends with F10, which the dialog ignores: the wait
+// after it returns only once the program is reading keys again.
+constexpr const char* kSettled = "key F10\nwait\n";
 class Mouse {
  public:
   std::string MoveTo(int x, int y) {
-    std::string step = "mouse move ";
-    step.append(std::to_string(x - x_)).append(" ").append(std::to_string(y - y_)).append("\nwait ticks 20\n");
+    std::string step = Motion(x - x_, y - y_);
     x_ = x;
     y_ = y;
     return step;
@@ -166,15 +169,21 @@ class Mouse {
   std::string Corner() {
     x_ = 0;
     y_ = 0;
-    return "mouse move 0 -1000\nwait ticks 20\nmouse move -1000 0\nwait ticks 20\n";
+    return Motion(0, -1000) + Motion(-1000, 0);
   }
   std::string Click(int x, int y, const char* button = "left") {
     std::string step = MoveTo(x, y);
-    step.append("mouse click ").append(button).append("\nwait\n");
+    step.append("mouse click ").append(button).append("\nwait\n").append(kSettled);
     return step;
   }
 
  private:
+  static std::string Motion(int dx, int dy) {
+    std::string step = "mouse move ";
+    step.append(std::to_string(dx)).append(" ").append(std::to_string(dy)).append("\nwait ticks ");
+    step.append(std::to_string(20 + (std::abs(dx) + std::abs(dy)) / 20)).append("\n").append(kSettled);
+    return step;
+  }
   int x_ = 10, y_ = 20;
 };
 
@@ -565,7 +574,7 @@ TEST(UiE2E, HelpTopicsFromTheIndexedHelpFile) {
     Mouse m;
     std::string script = "wait\nkey ";
     script.append(kToHelp).append("\nwait\nSNAPSHOT\nkey Enter\nwait\nSNAPSHOT\n");
-    script.append(c.click ? m.Corner() + m.Click(200, 100) + "wait\n" : std::string("key Enter\nwait\n"));
+    script.append(c.click ? m.Corner() + m.Click(200, 100) : std::string("key Enter\nwait\n"));
     script.append("SNAPSHOT\nkey Home Enter\n");
     Files files;
     if (!c.file.empty()) files.emplace_back("DRELMHUB.HLP", c.file);
@@ -640,7 +649,9 @@ TEST(UiE2E, APickListOfSixtyEntriesStaysOnTheScreen) {
 // 460-row view from row 10): the row of buttons at world y 250 comes up
 // to screen row 30; the prompt strip stays clear.
 TEST(UiE2E, ThePointerPushedPastTheBottomRecentresTheView) {
-  const DialogRun run = RunDialog("wait\nSNAPSHOT\nmouse move 0 600\nwait ticks 20\nSNAPSHOT\nkey Home Enter\n", "/W");
+  std::string script = "wait\nSNAPSHOT\nmouse move 0 600\nwait ticks 60\n";
+  script.append(kSettled).append("SNAPSHOT\nkey Home Enter\n");
+  const DialogRun run = RunDialog(script, "/W");
   EXPECT_EQ(run.result.status, 0) << run.result.err;
   ASSERT_EQ(run.shots.size(), 2u);
   const Frame &top = run.shots[0], &moved = run.shots[1];
