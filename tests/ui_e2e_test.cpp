@@ -544,6 +544,11 @@ TEST(UiE2E, HelpTopicsFromTheIndexedHelpFile) {
                                      {"TWICE", TopicLines("TWICE", 5)}});
   std::string pastEnd = good;
   pastEnd.replace(0, 8, "0000FFFF");
+  // 16 lines of 64 characters, 66 bytes each with CR LF: the first 1,039
+  // bytes hold 15 and 49 characters of the 16th, which ends at x 450.
+  std::string wide;
+  for (int i = 0; i < 16; ++i) wide.append(std::string(64, char('A' + i))).append("\r\n");
+  const std::string twoEntries = HelpFile({{"INTRO", TopicLines("INTRO", 2)}, {"BOARD", TopicLines("BOARD", 3)}});
   std::vector<HelpTopic> many;
   for (int i = 1; i <= 126; ++i) many.push_back({std::string("T").append(std::to_string(i)), TopicLines("T", 1)});
   struct Case {
@@ -552,6 +557,7 @@ TEST(UiE2E, HelpTopicsFromTheIndexedHelpFile) {
     const char* topic;
     std::string rows;
     bool click = false;  // beside OK
+    int lastRowEnd = 0;  // when set, the 16th row's text ends left of this x
   } cases[] = {
       {"a topic", good, "BOARD", Shown(3)},
       {"a click beside OK closes the box", good, "BOARD", Shown(3), true},
@@ -567,6 +573,9 @@ TEST(UiE2E, HelpTopicsFromTheIndexedHelpFile) {
       {"a count of 126: the last entry is not read", HelpFile(many), "T126", kNoTopic},
       {"a count above the entries there: those read are searched", HelpFile({{"BOARD", TopicLines("B", 3)}}, 200),
        "BOARD", Shown(3)},
+      {"an entry past the end of the file", twoEntries.substr(0, twoEntries.size() - 20), "BOARD", kNoTopic},
+      {"a topic longer than the text buffer", HelpFile({{"WIDE", wide}}), "WIDE", Shown(16), false, 451},
+      {"a topic without a final CR", HelpFile({{"BOARD", "First\r\nLast"}}), "BOARD", Shown(2)},
       {"a topic's text past the end: nothing to show", HelpFile({{"BOARD", TopicLines("B", 3), 60000}}), "BOARD",
        Shown(0)},
   };
@@ -585,6 +594,11 @@ TEST(UiE2E, HelpTopicsFromTheIndexedHelpFile) {
     EXPECT_EQ(run.file, Results({})) << c.what;
     ASSERT_EQ(run.shots.size(), 3u) << c.what;
     EXPECT_EQ(HelpRows(run.shots[1]), c.rows) << c.what;
+    if (c.lastRowEnd) {
+      EXPECT_GT(run.shots[1].Count(15, c.lastRowEnd - 8, 190, c.lastRowEnd - 1, 196), 0) << c.what;
+      EXPECT_EQ(run.shots[1].Count(15, c.lastRowEnd, 190, 580, 196), 0) << c.what;
+      EXPECT_GT(run.shots[1].Count(15, c.lastRowEnd, 181, 580, 187), 0) << c.what;  // the 15th row whole
+    }
     EXPECT_NE(run.shots[1].At(43, 150), 0) << c.what << ": the box's frame";
     EXPECT_TRUE(SameApartFromPointer(run.shots[0], run.shots[2])) << c.what << ": the screen comes back";
   }
