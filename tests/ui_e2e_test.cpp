@@ -398,7 +398,7 @@ TEST(UiE2E, EachClosedBoxLeavesTheScreenAsItWas) {
       {"pick menu by arrow", kToPick, "key Down Enter", "pick", "2"},
       {"pick menu by letter", kToPick, "text \"p\"", "pick", "3"},
       {"pick menu, ESC", kToPick, "key Esc", "pick", "0"},
-      {"pick menu: a letter of no entry, Space and Left beep", kToPick, "text \"x \"\nkey Left Esc", "pick", "0",
+      {"pick menu: a letter of no entry and Space beep, Left does not", kToPick, "text \"x \"\nkey Left Esc", "pick", "0",
        false, "", 2},
       {"line input", kToInput, "text \"hello\"\nkey Enter", "input", "hello", true},
       {"line input, ESC", kToInput, "text \"hello\"\nkey Esc", "input", "ESC", true},
