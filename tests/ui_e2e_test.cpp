@@ -398,8 +398,8 @@ TEST(UiE2E, EachClosedBoxLeavesTheScreenAsItWas) {
       {"pick menu by arrow", kToPick, "key Down Enter", "pick", "2"},
       {"pick menu by letter", kToPick, "text \"p\"", "pick", "3"},
       {"pick menu, ESC", kToPick, "key Esc", "pick", "0"},
-      {"pick menu: a letter of no entry and Space beep, Left does not", kToPick, "text \"x \"\nkey Left Esc", "pick", "0",
-       false, "", 2},
+      {"pick menu: a letter of no entry and Space beep, Left does not", kToPick, "text \"x \"\nkey Left Esc",
+       "pick", "0", false, "", 2},
       {"line input", kToInput, "text \"hello\"\nkey Enter", "input", "hello", true},
       {"line input, ESC", kToInput, "text \"hello\"\nkey Esc", "input", "ESC", true},
       {"line input, an empty Enter", kToInput, "key Enter", "input", "CR", true},
@@ -506,7 +506,8 @@ std::string HelpFile(const std::vector<HelpTopic>& topics, uint32_t count = 0) {
   for (const HelpTopic& t : topics) {
     std::string key = t.key;
     key.resize(12, '\0');
-    index.append(key).append(Le32(t.offset ? t.offset : uint32_t(8 + texts.size()))).append(Le32(uint32_t(t.text.size())));
+    index.append(key).append(Le32(t.offset ? t.offset : uint32_t(8 + texts.size())));
+    index.append(Le32(uint32_t(t.text.size())));
     texts += t.text;
   }
   char head[9];
