@@ -174,12 +174,16 @@ HubDataImage LoadHubDataFile(std::string_view name, std::string_view templateNam
 }
 
 bool SaveHubDataFile(const HubDataImage& image, std::string_view name) {
+  // Converted first: a pointer out of the image ends the program before any file is touched.
+  HubHeader(image).runTime = kNilPtr;
+  MakeHubPointersRelative(image);
   const std::string fresh = NewFileName(name);
   lib::FileRecord f;
   lib::CreateFile(f, fresh);
-  if (f.result != 0) Fatal2("Cannot create the HUB data file", name);
-  HubHeader(image).runTime = kNilPtr;
-  MakeHubPointersRelative(image);
+  if (f.result != 0) {
+    MakeHubPointersAbsolute(image);
+    Fatal2("Cannot create the HUB data file", name);
+  }
   const uint16_t used = image.Used();
   const uint16_t written = used > 0 ? lib::WriteFile(f, image.base, used) : 0;
   const bool complete = f.result == 0 && written == used;

@@ -368,6 +368,22 @@ TEST_F(DataFileTest, ASaveOntoAFullDisketteKeepsTheOldFile) {
   EXPECT_EQ(FindScreen(image, "Main"), StartScreen(image));
 }
 
+TEST_F(DataFileTest, APointerOutOfTheImageStopsTheSaveBeforeAnyFileIsTouched) {
+  const Bytes file = Fixture("MINIMAL.DAT");
+  Put("DRELMHUB.DAT", file);
+  HubDataImage image = LoadHubDataFile("DRELMHUB.DAT", "DRELMHUB.DAT");
+  lib::ScreenRecordAt(StartScreen(image)).name = FarPtr(uint16_t(image.base.seg + 1), 0);
+  std::string text;
+  try {
+    SaveHubDataFile(image, "DRELMHUB.DAT");
+  } catch (const Fatal& f) {
+    text = f.text;
+  }
+  EXPECT_EQ(text, "Cannot convert absolute pointer to relative");
+  EXPECT_EQ(Get("DRELMHUB.DAT"), file);
+  EXPECT_FALSE(std::filesystem::exists(machine_.HostPath("DRELMHUB.$$$")));
+}
+
 TEST_F(DataFileTest, ASaveThatCannotCreateItsFileNamesIt) {
   Put("DRELMHUB.DAT", Fixture("MINIMAL.DAT"));
   HubDataImage image = LoadHubDataFile("DRELMHUB.DAT", "DRELMHUB.DAT");
