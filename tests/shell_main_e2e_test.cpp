@@ -310,6 +310,17 @@ TEST(ShellMain, UserButtonsEditedAndClearedAreSaved) {
   EXPECT_NE(printed.find("BUTTON \"User 2\""), std::string::npos) << printed;
 }
 
+TEST(ShellMain, CtrlBreakAtAButtonsChoicesReturnsToTheMainScreen) {
+  Installation i;
+  // The break's message waits for a key, then the shell is back at its key loop.
+  const RunResult r = i.Run("wait\nkey Home\nkey Enter\nwait\nSNAPSHOT\nkey Ctrl-Break\nwait\nkey Space\nwait\nSNAPSHOT\n"
+                            "key Up\nkey Up\nkey Up\nkey Up\nkey Up\n" + std::string(kExitFromScreen));
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  EXPECT_GT(i.Shot(0).Lit(2, 36, 80, 44), 60) << "the choices' menu";
+  EXPECT_LT(i.Shot(1).Lit(2, 36, 80, 44), 30) << "the menu gone, the main screen drawn again";
+  EXPECT_GT(i.Shot(1).Lit(0, 10, 639, 26), 5000) << "the title bar";
+}
+
 TEST(ShellMain, AMissingDesignFallsBackToTemplate) {
   Installation i;
   const RunResult r = i.Run(std::string("wait\nSNAPSHOT\n") + kExitFromScreen, {"NOSUCH"});

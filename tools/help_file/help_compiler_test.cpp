@@ -23,8 +23,9 @@ std::string Lookup(const std::vector<uint8_t>& f, const std::string& name) {
   std::string found;
   for (uint32_t i = 0; i < count; ++i) {
     const size_t e = index + 4 + 20 * i;
-    std::string key(f.begin() + long(e), f.begin() + long(e) + 12);
-    key = key.c_str();
+    size_t n = 0;
+    while (n < 12 && f[e + n] != 0) ++n;
+    const std::string key(f.begin() + long(e), f.begin() + long(e + n));
     if (key == name) found = std::string(f.begin() + Get32(f, e + 12), f.begin() + Get32(f, e + 12) + Get32(f, e + 16));
   }
   return found;
@@ -46,7 +47,11 @@ TEST(HelpFileWriter, TopicsReadBack) {
 
 TEST(HelpFileWriter, RefusedSources) {
   std::string many;
-  for (int i = 0; i <= 125; ++i) many += "TOPIC T" + std::to_string(i) + "\nx\n";
+  for (int i = 0; i <= 125; ++i) {
+    many += "TOPIC T";
+    many += std::to_string(i);
+    many += "\nx\n";
+  }
   std::string tall = "TOPIC TALL\n";
   for (int i = 0; i < 17; ++i) tall += "line\n";
   std::string wide = "TOPIC WIDE\n";
