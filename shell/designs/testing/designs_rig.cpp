@@ -13,6 +13,11 @@
 #include "lib/heaps.h"
 #include "shell/designs/design_lists.h"
 #include "ui/alert_boxes.h"
+#include "ui/button.h"
+#include "ui/entry_field.h"
+#include "ui/labelled_value.h"
+#include "ui/option_group.h"
+#include "ui/scrolling_list.h"
 #include "ui/object_manager.h"
 
 namespace hub::shell::testing {
@@ -28,6 +33,12 @@ DesignsRig::DesignsRig(pc::MachineConfig config) : UiRig(config, "VIDSETUP.DRV",
   lib::InitEnvironment();
   lib::ReadEnvironment("");
   lib::InitHeap();
+  ui::InitUIObjects();
+  ui::InitButtonClass();
+  ui::InitEntryFieldClass();
+  ui::InitOptionGroupClass();
+  ui::InitListClass();
+  ui::InitLabelledValueClass();
   ui::InitAlerts();
   InitDesignLists();
 }
