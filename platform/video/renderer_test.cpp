@@ -201,6 +201,33 @@ TEST(VideoRenderer, TextCursorFollowsTheCrtc) {
   EXPECT_EQ(f.raw[size_t(5 * 16 + 13) * 720 + 10 * 9 + 4], 0x00);
 }
 
+// A program hides the text cursor by putting it on row 25, below the last
+// row: the BIOS keeps that row (no clamping to 24) and nothing shows it.
+TEST(VideoRenderer, ACursorOnRow25IsOffTheScreen) {
+  struct Case {
+    AdapterKind kind;
+    uint32_t base;
+  } cases[] = {{AdapterKind::Vga, kColourBase}, {AdapterKind::Ega, kColourBase}, {AdapterKind::Hercules, kMonoBase}};
+  for (const Case& c : cases) {
+    VideoRig rig(c.kind);
+    for (int row = 0; row < 25; ++row)
+      for (int col = 0; col < 80; ++col) PutCell(rig, c.base, row, col, ' ', 0x07);
+    Frame f;
+    const auto lit = [&f] {
+      size_t n = 0;
+      for (uint8_t v : f.raw) n += v != 0;
+      return n;
+    };
+    rig.Int10(0x0200, 0, 0, 0x1800);  // row 24: the cursor shows
+    RenderFrame(rig.s, rig.d, f);
+    EXPECT_GT(lit(), 0u) << int(c.kind);
+    rig.Int10(0x0200, 0, 0, 0x1900);
+    EXPECT_EQ(rig.Int10(0x0300).dx, 0x1900) << int(c.kind);
+    RenderFrame(rig.s, rig.d, f);
+    EXPECT_EQ(lit(), 0u) << int(c.kind);
+  }
+}
+
 TEST(VideoRenderer, EgaTextIsEightDotsFourteenLines) {
   VideoRig rig(AdapterKind::Ega);
   const Font& font = SystemFont(14);
