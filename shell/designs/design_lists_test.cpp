@@ -45,10 +45,10 @@ class Lists : public ::testing::Test {
     rig_ = std::make_unique<DesignsRig>();
     SetListDesignName("ALPHA");
   }
-  std::string Design(const std::string& rel = "") const { return rig_->HostPath("PROJ/ALPHA/" + rel); }
+  std::string Design(const std::string& rel = "") const { return rig_->HostPath(testing::Cat({"PROJ/ALPHA/", rel})); }
   void Files(const std::vector<std::string>& names) const {
     std::filesystem::create_directories(Design());
-    for (const std::string& n : names) rig_->WriteFile("PROJ/ALPHA/" + n, n);
+    for (const std::string& n : names) rig_->WriteFile(testing::Cat({"PROJ/ALPHA/", n}), n);
   }
   std::unique_ptr<DesignsRig> rig_;
 };
@@ -101,7 +101,7 @@ TEST_F(Lists, StoredLengthsAreClampedAndTheRecordKept) {
   for (int shown : {62, 63, 64, 200, 255}) {
     SCOPED_TRACE(shown);
     Files({"A.SCH", "B.SCH"});
-    std::string line = "A.SCH         " + std::string(49, 'd');
+    std::string line = testing::Cat({"A.SCH         ", std::string(49, 'd')});
     rig_->WriteFile("PROJ/ALPHA/FILES.LST", Record(line, shown, 0xEE) + Record("B.SCH         bee"));
     LoadFileList(false);
     ASSERT_EQ(ListCount(ListKind::Files), 3);
@@ -128,7 +128,7 @@ TEST_F(Lists, TotalSizeAndNewestStamp) {
     std::filesystem::remove_all(Design());
     uint32_t total = 0;
     for (const auto& [name, stamp] : c.files) {
-      rig_->WriteFile("PROJ/ALPHA/" + name, std::string(100 + name[0], 'x'));
+      rig_->WriteFile(testing::Cat({"PROJ/ALPHA/", name}), std::string(100 + name[0], 'x'));
       DesignsRig::SetStamp(Design(name), stamp);
       total += 100 + name[0];
     }
@@ -171,8 +171,8 @@ TEST_F(Lists, DesignListFromTheProjectDirectory) {
 TEST_F(Lists, AtMost150Designs) {
   std::string stored;
   for (int i = 0; i < 151; ++i) {
-    const std::string name = "D" + std::to_string(1000 + i);
-    std::filesystem::create_directories(rig_->HostPath("PROJ/" + name));
+    const std::string name = testing::Cat({"D", std::to_string(1000 + i)});
+    std::filesystem::create_directories(rig_->HostPath(testing::Cat({"PROJ/", name})));
     stored += Record(name);
   }
   std::filesystem::remove_all(rig_->HostPath("PROJ/TEMPLATE"));
@@ -243,7 +243,7 @@ TEST_F(Lists, ASaveThatCannotCreateKeepsTheOldList) {
 
 TEST_F(Lists, FullPoolStopsTheListGrowing) {
   Files({});
-  for (int i = 0; i < 1700; ++i) rig_->WriteFile("PROJ/ALPHA/F" + std::to_string(10000 + i), "");
+  for (int i = 0; i < 1700; ++i) rig_->WriteFile(testing::Cat({"PROJ/ALPHA/F", std::to_string(10000 + i)}), "");
   LoadFileList(false);
   const uint16_t n = ListCount(ListKind::Files);
   EXPECT_GT(n, 0);
