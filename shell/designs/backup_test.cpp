@@ -391,6 +391,21 @@ TEST_F(BackupRestore, HostileSetsTouchNothingOutsideTheNewDesign) {
   }
 }
 
+TEST_F(BackupRestore, RestoreOnlyUnderADesignName) {
+  rig_->WriteFile("SRC/SET.1", DiskFile("SET", 1, 1, 0, {{"X", 1, false, "x"}}));
+  const auto before = DesignsRig::Tree(rig_->root());
+  for (const char* name : {"..\\EXE", "\\", ".", "A:X", "*.*", "ABCDEFGHI", ""}) {
+    SCOPED_TRACE(name);
+    gSeen.clear();
+    EXPECT_FALSE(RestoreDesign("C:\\SRC\\", "SET", name));
+    EXPECT_EQ(gSeen, std::vector<std::string>{"Cannot restore - cannot create the design"});
+  }
+  gSeen.clear();
+  EXPECT_FALSE(RestoreDesign("C:\\SRC\\", "SET", "TEMPLATE"));
+  EXPECT_EQ(gSeen, std::vector<std::string>{"Cannot restore - design already exists"});
+  EXPECT_EQ(DesignsRig::Tree(rig_->root()), before);
+}
+
 TEST(RestorePlanNames, StillADosNameAfterTheRename) {
   RestorePlan plan("C:\\PROJ\\LONGNAME\\", "A", "LONGNAME");
   plan.StartDisk(false);
