@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lib/dos_services.h"
 #include "lib/heaps.h"
+#include "platform/dos/dos_diskette.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
 #include "shell/designs/design_paths.h"
@@ -239,6 +242,27 @@ TEST_F(Lists, ASaveThatCannotCreateKeepsTheOldList) {
   std::filesystem::create_directories(Design("FILES.$$$"));
   SaveFileList();
   EXPECT_EQ(rig_->ReadFile("PROJ/ALPHA/FILES.LST"), old);
+}
+
+TEST(ListsOnADiskette, AWriteThatFailsKeepsTheOldListAndEnds) {
+  // The project on a diskette with room for the new list's name but not its
+  // records: the program ends with the DOS error, the old list intact.
+  DesignsRig rig({}, "A:\\");
+  const std::string disk = std::filesystem::path(rig.root()).parent_path() / "D1";
+  std::filesystem::create_directories(disk + "/ALPHA");
+  const std::string old = Record("A.SCH         keep me");
+  std::ofstream(disk + "/ALPHA/FILES.LST", std::ios::binary) << old;
+  std::ofstream(disk + "/ALPHA/A.SCH", std::ios::binary) << "a";
+  std::ofstream(disk + "/JUNK.BIN", std::ios::binary) << std::string(352 * 1024, 'j');
+  std::string error;
+  ASSERT_TRUE(pc::dos::InsertDiskette('A', disk, 360, false, &error)) << error;
+  SetListDesignName("ALPHA");
+  LoadFileList(false);
+  ASSERT_EQ(ListCount(ListKind::Files), 2);
+  EXPECT_EXIT(SaveFileList(), ::testing::ExitedWithCode(14), "");
+  std::ifstream in(disk + "/ALPHA/FILES.LST", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  EXPECT_FALSE(std::filesystem::exists(disk + "/ALPHA/FILES.$$$"));
 }
 
 TEST_F(Lists, FullPoolStopsTheListGrowing) {

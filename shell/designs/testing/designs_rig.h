@@ -21,7 +21,8 @@ struct Stamp {
 
 class DesignsRig : public ui::testing::UiRig {
  public:
-  explicit DesignsRig(pc::MachineConfig config = {});
+  // project: DRELMPROJ (a diskette's root, say, for the tests of full disks).
+  explicit DesignsRig(pc::MachineConfig config = {}, const std::string& project = "C:\\PROJ\\");
 
   // A host path's modification time as DOS shows it (local time).
   static void SetStamp(const std::string& hostPath, const Stamp& s);
