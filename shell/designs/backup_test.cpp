@@ -406,6 +406,26 @@ TEST_F(BackupRestore, RestoreOnlyUnderADesignName) {
   EXPECT_EQ(DesignsRig::Tree(rig_->root()), before);
 }
 
+TEST(RestoreOntoADiskette, AShortWriteFailsTheRestore) {
+  // The project on a diskette with three clusters left once the design's
+  // directory is made: an 8000-byte file does not fit.
+  DesignsRig rig({}, "A:\\");
+  const std::string disk = std::filesystem::path(rig.root()).parent_path() / "D1";
+  std::filesystem::create_directories(disk);
+  std::ofstream(disk + "/JUNK.BIN", std::ios::binary) << std::string(350 * 1024, 'j');
+  std::string error;
+  ASSERT_TRUE(pc::dos::InsertDiskette('A', disk, 360, false, &error)) << error;
+  rig.WriteFile("SRC/SET.1", DiskFile("SET", 1, 1, 0, {{"BIG", 8000, false, std::string(8000, 'b')}}));
+  gSeen.clear();
+  gCancelAt.clear();
+  DesignBoxHook = OnBox;
+  lib::InstallDiskErrorTrap();
+  EXPECT_FALSE(RestoreDesign("C:\\SRC\\", "SET", "NEW"));
+  lib::RemoveDiskErrorTrap();
+  DesignBoxHook = nullptr;
+  EXPECT_EQ(gSeen, std::vector<std::string>{"Unable to write to disk/Disk Full"});
+}
+
 TEST(RestorePlanNames, StillADosNameAfterTheRename) {
   RestorePlan plan("C:\\PROJ\\LONGNAME\\", "A", "LONGNAME");
   plan.StartDisk(false);
