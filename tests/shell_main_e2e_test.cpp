@@ -310,6 +310,34 @@ TEST(ShellMain, UserButtonsEditedAndClearedAreSaved) {
   EXPECT_NE(printed.find("BUTTON \"User 2\""), std::string::npos) << printed;
 }
 
+TEST(ShellMain, AnOnOffProgramSwitchedOffIsLeftOut) {
+  Installation i;
+  i.StandIns();
+  i.t.Write("HUB/EXE/TOOLA.EXE", Tool("TOOLA", 0), true);
+  i.t.Write("HUB/EXE/TOOLB.EXE", Tool("TOOLB", 0), true);
+  // The design's own data file: one button running TOOLA and, switchable, TOOLB.
+  i.t.Write("amp.hubsrc",
+            "STARTUP \"Main\"\nSCREEN \"Main\"\n  CHOICE \"Exit\"\n  ACTION INTERNAL \"Exit\"\n  CATEGORY \"Editors\"\n"
+            "    SIZE 1 1\n    BUTTON \"Go\"\n      TOOLSET ANY\n      POSITION 1 1\n      CHOICE \"Run\"\n"
+            "      CHOICE \"Configure\"\n      MAIN RUN ONESHOT MODE0 \"TOOLA.EXE\", RUN ONOFF ON ONESHOT MODE0 \"TOOLB.EXE\"\n"
+            "    END\n  END\nEND\n");
+  i.t.Write("PROJECTS/AMP/NOTES.TXT", "");
+  const std::string compile = std::string(HUBDATA_BINARY) + " compile " + i.t.Path("amp.hubsrc") + " " +
+                              i.t.Path("PROJECTS/AMP/DRELMHUB.DAT");
+  ASSERT_EQ(std::system(compile.c_str()), 0);
+  // Configure: the fourth entry is TOOLB's state; off. Then Run; then Exit and Yes.
+  const std::string script =
+      "wait\nkey Home\nkey Enter\nwait\nkey Down\nkey Enter\nwait\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\n"
+      "key Down\nkey Enter\nwait\nkey Home\nkey Enter\nwait\nkey Enter\nwait\n"
+      "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Enter\nwait\nkey Enter\nwait\nkey Home\nkey Enter\n";
+  const RunResult r = i.Run(script, {"AMP"});
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  EXPECT_TRUE(i.t.Exists("PROJECTS/AMP/TOOLA.MRK"));
+  EXPECT_FALSE(i.t.Exists("PROJECTS/AMP/TOOLB.MRK")) << "switched off";
+  const std::string printed = Printed(i, "PROJECTS/AMP/DRELMHUB.DAT");
+  EXPECT_NE(printed.find("RUN ONOFF OFF ONESHOT MODE0 \"TOOLB.EXE\""), std::string::npos) << printed;
+}
+
 TEST(ShellMain, CtrlBreakAtAButtonsChoicesReturnsToTheMainScreen) {
   Installation i;
   // The break's message waits for a key, then the shell is back at its key loop.
