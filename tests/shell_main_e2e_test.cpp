@@ -108,6 +108,7 @@ TEST(ShellMain, StartScreenOnVgaAndEgaWithoutAndWithTools) {
       {"vga", "VIDSETUP.DRV", true, "start-vga-tools"},
       {"ega", "EGAHIRES.DRV", false, "start-ega"},
       {"ega", "EGAHIRES.DRV", true, "start-ega-tools"},
+      {"hercules", "HERCMONO.DRV", true, "start-hercules-tools"},
   };
   for (const Case& c : cases) {
     Installation i;
@@ -347,6 +348,16 @@ TEST(ShellMain, CtrlBreakAtAButtonsChoicesReturnsToTheMainScreen) {
   EXPECT_GT(i.Shot(0).Lit(2, 36, 80, 44), 60) << "the choices' menu";
   EXPECT_LT(i.Shot(1).Lit(2, 36, 80, 44), 30) << "the menu gone, the main screen drawn again";
   EXPECT_GT(i.Shot(1).Lit(0, 10, 639, 26), 5000) << "the title bar";
+}
+
+TEST(ShellMain, CtrlBreakKeepsTheCurrentScreen) {
+  Installation i;
+  // On the schematic screen, Ctrl-Break at Quill's choices: still that screen.
+  const RunResult r = i.Run(std::string(kToSchematic) + "key Enter\nwait\nkey Ctrl-Break\nwait\nkey Space\nwait\nSNAPSHOT\n" +
+                            "key Esc\n" + kToMain + kExitFromScreen);
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  // The schematic screen's Transfers category at the upper right.
+  EXPECT_GT(i.Shot(0).Lit(420, 40, 620, 140), 500);
 }
 
 TEST(ShellMain, AMissingDesignFallsBackToTemplate) {
