@@ -62,6 +62,7 @@ MainState gMain;
 void NoMaintenance() {}
 void NoMaintenanceFile(std::string_view) {}
 void Nothing() {}
+void NoDesignEntered(std::string_view) {}
 void RedrawWithoutErasing() { ui::RedrawAllObjects(false); }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
@@ -133,9 +134,11 @@ void KeyLoop() {
 
 }  // namespace
 
-void (*MergeAllVendorFiles)() = NoMaintenance;
-void (*MergeVendorFile)(std::string_view) = NoMaintenanceFile;
-void (*WriteVersionFile)() = NoMaintenance;
+void (*MergeAllCommand)() = NoMaintenance;
+void (*MergeOneCommand)(std::string_view) = NoMaintenanceFile;
+void (*VersionFileCommand)() = NoMaintenance;
+void (*InitDesignModules)() = Nothing;
+void (*DesignEntered)(std::string_view) = NoDesignEntered;
 
 TailSwitches ScanSwitches(std::string_view tail) {
   TailSwitches found;
@@ -262,6 +265,7 @@ void RunHubMain(uint16_t psp, FarPtr dataArea) {
   InitMainScreen();
   InitActionInterpreter();
   PlugShellCommands();
+  InitDesignModules();
   gMain = MainState{};
   gMain.startDrive = pc::DosCurrentDrive();
   std::string dir;
@@ -280,9 +284,9 @@ void RunHubMain(uint16_t psp, FarPtr dataArea) {
   // 5: the maintenance switches.
   const TailSwitches switches = ScanSwitches(gMain.tail);
   switch (switches.kind) {
-    case TailSwitches::kMergeAll: MergeAllVendorFiles(); lib::ExitProgram(0);
-    case TailSwitches::kMergeOne: MergeVendorFile(switches.argument); lib::ExitProgram(0);
-    case TailSwitches::kVersionFile: WriteVersionFile(); lib::ExitProgram(0);
+    case TailSwitches::kMergeAll: MergeAllCommand(); lib::ExitProgram(0);
+    case TailSwitches::kMergeOne: MergeOneCommand(switches.argument); lib::ExitProgram(0);
+    case TailSwitches::kVersionFile: VersionFileCommand(); lib::ExitProgram(0);
     case TailSwitches::kUnknown:
       lib::WriteConsoleString("Unknown command line switch \r\n");
       lib::WriteConsoleString(switches.argument);
@@ -319,6 +323,7 @@ void RunHubMain(uint16_t psp, FarPtr dataArea) {
   lib::ReadEnvironment(ConfiguredCaptureFileName());
   if (!argument.empty()) SetDesignName(argument);
   EnterInitialDesign();
+  DesignEntered(DesignName());
   FreeHubData(first);
 
   // 13: the display driver in the shared area.
