@@ -20,6 +20,8 @@
 #include "shell/designs/restore.h"
 #include "ui/alert_boxes.h"
 #include "ui/button.h"
+#include "ui/check_box.h"
+#include "ui/scrolling_list.h"
 #include "ui/driver_slots.h"
 #include "ui/entry_field.h"
 #include "ui/labelled_value.h"
@@ -159,6 +161,12 @@ void InitDesignCommands() {
   InitDesignLists();
   InitEditFile();
   ui::InitUIObjects();
+  ui::InitButtonClass();
+  ui::InitEntryFieldClass();
+  ui::InitOptionGroupClass();
+  ui::InitListClass();
+  ui::InitLabelledValueClass();
+  ui::InitCheckBoxClass();
   ui::InitAlerts();
   CheckRestoredDesignHook = CheckRestoredDesign;
 }

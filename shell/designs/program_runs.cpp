@@ -30,13 +30,17 @@ void OpenGraphicsAgain() {
 }  // namespace
 
 int RunOneProgram(std::string_view callerId, std::string_view captureName, uint16_t captureMode,
-                  std::string_view command, ProgramScreen screen) {
+                  std::string_view command, ProgramScreen screen, std::string_view consoleLine) {
   lib::BeginChain(callerId, captureName, captureMode);
   if (!lib::AddChainCommand(command)) return kProgramRefused;
   const pc::FarPtr area = lib::HubArea();
   lib::HubSharedArea& shared = lib::SharedAreaAt(area.seg);
   ui::PointerOff();
   if (screen == ProgramScreen::kReopen) ui::slots::Call(lib::DriverSlot::CloseGraphics);
+  if (!consoleLine.empty()) {
+    lib::WriteConsoleString(consoleLine);
+    lib::WriteConsoleString("\r\n");
+  }
   ChainRunner(area);
   lib::SetDisplayVector(shared.driverSlotTable);
   lib::SetDriverToDisplay();

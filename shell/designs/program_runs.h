@@ -14,9 +14,11 @@ enum class ProgramScreen : uint8_t { kReopen, kKeepGraphics };
 
 // The chain result, or kProgramRefused when the command does not fit the
 // chain list whole (nothing runs then; the screen is left as it was).
+// consoleLine, when given, is written with a line end once the screen is
+// in text mode.
 constexpr int kProgramRefused = -1;
 int RunOneProgram(std::string_view callerId, std::string_view captureName, uint16_t captureMode,
-                  std::string_view command, ProgramScreen screen);
+                  std::string_view command, ProgramScreen screen, std::string_view consoleLine = {});
 
 // "The program did not complete sucessfully" with the second line, in the
 // message rectangle, with the View/Output button.
