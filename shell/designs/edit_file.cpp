@@ -76,7 +76,7 @@ std::string EntryName(FarPtr record) {
 
 std::string CurrentDirectory() {
   std::string dir;
-  pc::DosCurrentDirectory(0, &dir);
+  pc::DosCurrentDirectory(pc::DosCurrentDrive(), &dir);
   return dir;
 }
 

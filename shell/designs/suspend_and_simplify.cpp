@@ -1,6 +1,7 @@
 #include "shell/designs/suspend_and_simplify.h"
 
 #include "lib/environment_settings.h"
+#include "lib/hub_interface.h"
 #include "platform/runtime/dos_calls.h"
 #include "shell/designs/design_boxes.h"
 #include "shell/designs/design_commands.h"
@@ -19,7 +20,7 @@
 namespace hub::shell {
 
 namespace {
-constexpr size_t kCommandMax = 127;
+constexpr size_t kCommandMax = lib::kChainCommandMax;
 
 bool Fits(const std::string& command) { return command.size() <= kCommandMax; }
 
