@@ -269,15 +269,15 @@ TEST(ActionInterpreter, VersionAndReferenceCommands) {
                                           kComma + RunBytes("lay", 0x03) + kEnd)});
   const FarPtr button = image.Button(spec);
   FarPtr next = kNil;
-  EXPECT_EQ(RunButtonAction(image.image(), next, button, image.Put(InternalBytes("Version") + kEnd)), 0);
+  const FarPtr version = image.Put(InternalBytes("Version") + kEnd);
+  EXPECT_EQ(RunButtonAction(image.image(), next, button, version), 0);
   EXPECT_EQ(gVersions, (std::vector<std::string>{"C:\\HUB\\EXE\\CAP.EXE", "Unknown.EXE", "LAY"}));
   EXPECT_EQ(LastChain().runs, 0u);
 
   rig.WriteFile("HUB/EMU/KEEP", "");
-  EXPECT_EQ(RunActionCode(image.image(), next, image.Put(InternalBytes("EMU_Ref") + kComma +
-                                                         InternalBytes("LAY_Ref") + kComma +
-                                                         InternalBytes("Tool_File") + kEnd)),
-            0);
+  const FarPtr references = image.Put(InternalBytes("EMU_Ref") + kComma + InternalBytes("LAY_Ref") + kComma +
+                                     InternalBytes("Tool_File") + kEnd);
+  EXPECT_EQ(RunActionCode(image.image(), next, references), 0);
   EXPECT_EQ(gFileWindows, (std::vector<int>{1, 2}));  // no LAY directory
 }
 
