@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_diskette.h"
 #include "shell/designs/design_boxes.h"
 #include "shell/designs/design_copy.h"
 #include "shell/designs/design_directory.h"
@@ -235,6 +236,20 @@ TEST_F(Commands, FileCommandsInTheDesignDirectory) {
   EXPECT_EQ(DeleteFileNamed("TEMPLATE.SCH"), kCommandNone);
   EXPECT_EQ(rig_->ReadFile("PROJ/TEMPLATE/TEMPLATE.SCH"), "sheet");
   EXPECT_EQ(gBoxes, std::vector<std::string>{"The files in this design must not be deleted"});
+}
+
+TEST_F(Commands, CopyFileOntoAFullDisketteFailsAndLeavesNoFile) {
+  const std::string diskette = std::filesystem::path(rig_->root()).parent_path() / "D1";
+  std::filesystem::create_directories(diskette);
+  std::string error;
+  ASSERT_TRUE(pc::dos::InsertDiskette('A', diskette, 360, false, &error)) << error;
+  Put("PROJ/ALPHA/BIG.SCH", std::string(400000, 'b'));
+  // The write comes up short when the diskette fills: a failure, and the
+  // partial copy is gone.
+  EXPECT_EQ(CopyFileNamed("BIG.SCH", "A:\\BIG.SCH"), kCommandFailed);
+  EXPECT_TRUE(DesignsRig::Tree(diskette).empty());
+  EXPECT_EQ(CopyFileNamed("ALPHA.SCH", "A:\\ALPHA.SCH"), kCommandDone);
+  EXPECT_EQ(DesignsRig::Tree(diskette), (std::map<std::string, std::string>{{"ALPHA.SCH", "alpha sheet"}}));
 }
 
 // Names typed into the fields: each is refused (with the command's message

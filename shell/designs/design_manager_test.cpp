@@ -113,6 +113,14 @@ TEST_F(Manager, AnotherDesignChosenThenOkOrCancel) {
   EXPECT_TRUE(gBoxes.empty());
 }
 
+TEST_F(Manager, CancelFallsBackToTemplateWhenTheEntryDesignIsGone) {
+  SetCurrentDesign("GONE");
+  Keys(kCancel);
+  EXPECT_EQ(DesignManager(Image()), 7);
+  EXPECT_EQ(CurrentDesign(), "TEMPLATE");
+  EXPECT_EQ(Directory(), "PROJ\\TEMPLATE");
+}
+
 TEST_F(Manager, DescriptionSavedFromColumnEleven) {
   Keys(kDescription);
   ShellRig::Type("First board");
