@@ -226,6 +226,19 @@ TEST_F(Programs, EditFilePreselectsByNameAndRunsTheEditor) {
   EXPECT_EQ(ui::ScopeLevel, 0);
 }
 
+TEST_F(Programs, EachWildcardSlotKeepsItsOwnWildcard) {
+  EXPECT_EQ(WildcardSlot(2), "*.TOL");
+  // The wildcard field (after OK and Cancel) retyped, then Cancel.
+  Keys({"Home", "Tab", "Tab", "Enter", "Del", "Del", "Del", "Del", "Del"});
+  ShellRig::Type("*.SCH");
+  Keys({"Enter", "Home", "Tab", "Enter"});
+  EXPECT_EQ(EditFile({}, 2), 2);
+  EXPECT_EQ(WildcardSlot(2), "*.SCH");
+  EXPECT_EQ(WildcardSlot(0), "*.*");
+  EXPECT_EQ(WildcardSlot(1), "*.*");
+  EXPECT_EQ(Directory(), "PROJ\\ALPHA");
+}
+
 TEST_F(Programs, EditorMissingOrFailing) {
   struct Case {
     const char* editor;
