@@ -21,6 +21,7 @@
 #include "shell/designs/testing/designs_rig.h"
 #include "shell/screens/hub_config.h"
 #include "shell/screens/testing/shell_rig.h"
+#include "ui/keyboard.h"
 #include "ui/object_manager.h"
 
 namespace hub::shell {
@@ -54,6 +55,8 @@ class Programs : public ::testing::Test {
     rig_ = std::make_unique<ShellRig>();
     lib::InitHeap();
     InitDesignCommands();
+    ui::PointerState.worldWidth = 639;
+    ui::PointerState.worldHeight = 469;
     gBoxes.clear();
     gAnswers.clear();
     DesignBoxHook = OnBox;
@@ -229,7 +232,7 @@ TEST_F(Programs, EditFilePreselectsByNameAndRunsTheEditor) {
 TEST_F(Programs, EachWildcardSlotKeepsItsOwnWildcard) {
   EXPECT_EQ(WildcardSlot(2), "*.TOL");
   // The wildcard field (after OK and Cancel) retyped, then Cancel.
-  Keys({"Home", "Tab", "Tab", "Enter", "Del", "Del", "Del", "Del", "Del"});
+  Keys({"Home", "Tab", "Tab", "Enter", "End", "Backspace", "Backspace", "Backspace", "Backspace", "Backspace"});
   ShellRig::Type("*.SCH");
   Keys({"Enter", "Home", "Tab", "Enter"});
   EXPECT_EQ(EditFile({}, 2), 2);
