@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "platform/dos/dos_diskette.h"
+#include "shell/designs/backup.h"
 #include "shell/designs/design_boxes.h"
 #include "shell/designs/design_copy.h"
 #include "shell/designs/design_directory.h"
 #include "shell/designs/design_lists.h"
+#include "shell/designs/restore.h"
 #include "shell/designs/testing/designs_rig.h"
 #include "shell/screens/hub_config.h"
 #include "ui/object_manager.h"
@@ -250,6 +252,20 @@ TEST_F(Commands, CopyFileOntoAFullDisketteFailsAndLeavesNoFile) {
   EXPECT_TRUE(DesignsRig::Tree(diskette).empty());
   EXPECT_EQ(CopyFileNamed("ALPHA.SCH", "A:\\ALPHA.SCH"), kCommandDone);
   EXPECT_EQ(DesignsRig::Tree(diskette), (std::map<std::string, std::string>{{"ALPHA.SCH", "alpha sheet"}}));
+}
+
+TEST_F(Commands, ARestoredDesignHasItsReferencesRewritten) {
+  Put("PROJ/ALPHA/ALPHA.CFG", "S=.\\ALPHA\\ALPHA.SCH");
+  std::filesystem::create_directories(rig_->HostPath("BACK"));
+  ASSERT_TRUE(BackupDesign("C:\\BACK\\", "ALPHA", 1));
+  gBoxes.clear();
+  ASSERT_TRUE(RestoreDesign("C:\\BACK\\", "ALPHA", "BETA"));
+  EXPECT_EQ(rig_->ReadFile("PROJ/BETA/BETA.CFG"), "S=.\\BETA\\ALPHA.SCH");
+  EXPECT_EQ(rig_->ReadFile("PROJ/BETA/BETA.BAK"), "S=.\\ALPHA\\ALPHA.SCH");
+  EXPECT_EQ(rig_->ReadFile("PROJ/BETA/BETA.SCH"), "alpha sheet");
+  EXPECT_EQ(Design("ALPHA"), (std::map<std::string, std::string>{{"ALPHA.CFG", "S=.\\ALPHA\\ALPHA.SCH"},
+                                                                 {"ALPHA.SCH", "alpha sheet"}}));
+  EXPECT_TRUE(gBoxes.empty());
 }
 
 // Names typed into the fields: each is refused (with the command's message

@@ -170,6 +170,24 @@ TEST_F(Programs, ComplexToSimpleCopiesThenConverts) {
                                               "The program did not complete sucessfully"}));
 }
 
+TEST_F(Programs, ComplexToSimpleTakesDesignNamesOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ALPHA", "..\\X"}, {"ALPHA", "\\"}, {"ALPHA", "A:X"}, {"ALPHA", "*.*"}, {"ALPHA", "ABCDEFGHI"},
+      {"..\\HUB", "BETA"}, {".", "BETA"},
+  };
+  for (const auto& [source, destination] : cases) {
+    SCOPED_TRACE(std::string(source) + " " + destination);
+    gBoxes.clear();
+    const auto before = shell::testing::DesignsRig::Tree(rig_->root());
+    bool end = false;
+    EXPECT_EQ(ConvertDesign(source, destination, false, end), 1);
+    EXPECT_EQ(gBoxes, std::vector<std::string>{"Unable to copy the design"});
+    EXPECT_EQ(shell::testing::DesignsRig::Tree(rig_->root()), before);
+    EXPECT_EQ(LastChain().runs, 0u);
+    EXPECT_EQ(CurrentDesign(), "ALPHA");
+  }
+}
+
 TEST_F(Programs, ComplexToSimpleWithPathsTooLongForItsCommandRunsNothing) {
   // A project prefix that the copy's paths fit but the command does not.
   const std::string project = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD";
