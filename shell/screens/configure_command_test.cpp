@@ -75,7 +75,13 @@ TEST(ConfigureItems, RunStatementsOfAnAction) {
   EXPECT_EQ(found.items[2].state, 1);
 
   std::string nine;
-  for (int i = 1; i <= 9; ++i) nine += (i > 1 ? kComma : "") + RunBytes("P" + std::to_string(i) + ".EXE");
+  for (int i = 1; i <= 9; ++i) {
+    std::string word = "P";
+    word += std::to_string(i);
+    word += ".EXE";
+    if (i > 1) nine += kComma;
+    nine += RunBytes(word);
+  }
   const ConfigurationItems eight = ParseConfigurationItems(image.image(), image.Put(nine + kEnd));
   ASSERT_EQ(eight.items.size(), 8u) << "the ninth RUN is not offered";
   EXPECT_EQ(eight.items[7].name, "P8");
@@ -227,7 +233,8 @@ TEST(ConfigureChoices, NamesStatesAndTheListsBytes) {
   std::string many;
   std::vector<std::string> names;
   for (int i = 1; i <= 8; ++i) {
-    many += (i > 1 ? kComma : "") + RunBytes("P.EXE", 0x8E, 1);
+    if (i > 1) many += kComma;
+    many += RunBytes("P.EXE", 0x8E, 1);
     names.push_back(std::string(25, char('A' + i)));
   }
   ImageFixture big(0x7000);
