@@ -347,6 +347,7 @@ uint8_t DesignManager(const HubDataImage& image) {
   InitDesignCommands();
   g = Manager{};
   g.entry = CurrentDesign();
+  SetCurrentDesign(g.entry);  // the lists take the shell's design
   g.rect = DesignDialogRect();
   DialogData d(2048);
   SetFramedBox(ShellArea{g.rect.x1, g.rect.y1, g.rect.x2, g.rect.y2});

@@ -57,6 +57,7 @@ uint8_t SuspendToSystem() {
   const std::string comspec = lib::CommandInterpreter();
   std::string command;
   int result = kProgramRefused;
+  GoToDesign();
   if (SuspendCommand(command))
     result = RunOneProgram("HUBSUSP", "", 1, command, ProgramScreen::kReopen, "Type EXIT to return to HUB");
   GoToDesign();
