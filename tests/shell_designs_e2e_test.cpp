@@ -111,5 +111,26 @@ TEST(ShellDesigns, DesignManagerInBothViews) {
   i.ExpectReference(2, "designs-closed");
 }
 
+TEST(ShellDesigns, AnotherDesignChosenThenOkOrCancel) {
+  struct Case {
+    const char* leave;  // OK or Cancel, the ninth and tenth buttons
+    int tabs;
+    const char* reference;
+  };
+  const Case cases[] = {{"OK", 8, "designs-alpha-chosen"}, {"Cancel", 9, "designs-alpha-cancelled"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leave);
+    Installation i;
+    i.t.Write("PROJECTS/ALPHA/ALPHA.SCH", "alpha");
+    i.FixDates();
+    // The design list follows the ten buttons; its first row is ALPHA.
+    const std::string script = std::string(kDesigns) + "wait\n" + Tabs(10) + "key Left\nkey Left\nkey Enter\n" +
+                               Tabs(c.tabs) + "key Enter\nwait\nSNAPSHOT\n" + kExit;
+    const RunResult r = i.Run(script);
+    EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+    i.ExpectReference(0, c.reference);
+  }
+}
+
 }  // namespace
 }  // namespace hub::e2e

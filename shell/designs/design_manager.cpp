@@ -62,6 +62,13 @@ void Redraw(FarPtr object) {
   ui::PointerOn();
 }
 
+// A shown value over what it showed before.
+void RedrawValue(FarPtr value) {
+  ui::PointerOff();
+  ui::DrawLabelledValue(value, true);
+  ui::PointerOn();
+}
+
 void RedrawDialog() {
   ui::PointerOff();
   ui::RedrawTopScope(g.rect.x1, g.rect.y1, g.rect.x2, g.rect.y2, true);
@@ -80,7 +87,7 @@ std::string FullLine(ListKind kind, uint16_t index) {
 
 void ShowCurrentDesign() {
   SetCountedText(g.currentText, CurrentDesign(), 8);
-  Redraw(g.currentDesign);
+  RedrawValue(g.currentDesign);
 }
 
 void DesignDescriptionFromLine() {
@@ -111,7 +118,7 @@ void RedrawList(ListKind kind) {
   ui::PointerOff();
   ui::DrawList(g.designFiles, true, false);
   ui::DrawList(g.fileList, true, false);
-  for (FarPtr v : {g.totalSize, g.lastModified}) ui::DrawUIObject(v);
+  for (FarPtr v : {g.totalSize, g.lastModified}) ui::DrawLabelledValue(v, true);
   ui::PointerOn();
 }
 
@@ -154,8 +161,8 @@ void ShowFileFacts() {
   }
   SetCountedText(ListTextPtr(ListText::FileDate), date, 31);
   SetCountedText(ListTextPtr(ListText::FileSize), size, 31);
-  Redraw(g.fileDate);
-  Redraw(g.fileSize);
+  RedrawValue(g.fileDate);
+  RedrawValue(g.fileSize);
 }
 
 void ChooseDesign(const HubDataImage& image) {
@@ -178,7 +185,7 @@ void ChooseDesign(const HubDataImage& image) {
   pc::Poke16(g.fileSelection, 1);
   FileDescriptionFromLine();
   ShowCurrentDesign();
-  for (FarPtr v : {g.totalSize, g.lastModified, g.fileSize}) Redraw(v);
+  for (FarPtr v : {g.totalSize, g.lastModified, g.fileSize, g.fileDate}) RedrawValue(v);
   g.lastShown = k;
   SetCountedText(g.designText, DesignDescription(FullLine(ListKind::Designs, k)), kDescriptionChars);
   Redraw(g.designDescription);
