@@ -111,6 +111,26 @@ TEST(ShellDesigns, DesignManagerInBothViews) {
   i.ExpectReference(2, "designs-closed");
 }
 
+TEST(ShellDesigns, EditFileRunsTheEditorAndReturnsToItsDialog) {
+  Installation i;
+  i.t.InstallProgram(STANDIN_EDITOR_BINARY, "HUB/EXE/EDITOR.EXE");
+  std::string cfg = i.t.Read("PROJECTS/TEMPLATE/HUB.CFG");
+  cfg.replace(cfg.find("TYPIST.EXE"), 10, "EDITOR.EXE /X");
+  i.t.Write("PROJECTS/TEMPLATE/HUB.CFG", cfg);
+  // The Edit File button (from the last category's first button), its Run;
+  // in the dialog "File to Edit" after OK, Cancel, the wildcard and the
+  // list; OK runs the editor, Cancel then leaves.
+  std::string script = "wait\nkey End\n";
+  for (int k = 0; k < 11; ++k) script += "key Left\n";
+  for (int k = 0; k < 9; ++k) script += "key Down\n";
+  script += "key Enter\nwait\nkey Enter\nwait\n" + Tabs(4) + "key Enter\ntext \"HUB.CFG\"\nkey Enter\n" +
+            "key Home\nkey Enter\nwait\n" + Tabs(1) + "key Enter\n" + kExit;
+  const RunResult r = i.Run(script);
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  EXPECT_EQ(i.t.Read("PROJECTS/TEMPLATE/TAIL.TXT"), " HUB.CFG /X");
+  EXPECT_NE(i.t.Log().find("editing  HUB.CFG /X"), std::string::npos) << i.t.Log();
+}
+
 TEST(ShellDesigns, AnotherDesignChosenThenOkOrCancel) {
   struct Case {
     const char* leave;  // OK or Cancel, the ninth and tenth buttons
