@@ -309,6 +309,7 @@ uint8_t DeleteDesignNamed(std::string_view name, std::string& entryDesign) {
 
 uint8_t DeleteDesign(std::string& entryDesign) {
   uint8_t result = kCommandNone;
+  uint16_t top = 1, bottom = 10;  // the list's scroll, kept from one round to the next
   for (;;) {
     CutListLines(kDesignPickWidth);
     std::string name;
@@ -317,7 +318,11 @@ uint8_t DeleteDesign(std::string& entryDesign) {
     pick.field1 = &name;
     pick.field1Width = 8;
     pick.confirmDelete = true;
+    pick.scrollTop = top;
+    pick.scrollBottom = bottom;
     if (!PickListDialog(pick)) break;
+    top = pick.scrollTop;
+    bottom = pick.scrollBottom;
     result = DeleteDesignNamed(name, entryDesign);
   }
   return Finish(result);
@@ -356,6 +361,7 @@ uint8_t CopyDesignNamed(std::string_view source, std::string_view destination) {
 
 uint8_t CopyDesign() {
   uint8_t result = kCommandNone;
+  uint16_t top = 1, bottom = 10;  // the list's scroll, kept from one round to the next
   for (;;) {
     CutListLines(kDesignPickWidth);
     std::string source, destination;
@@ -364,7 +370,11 @@ uint8_t CopyDesign() {
     pick.field2Caption = "Destination design";
     pick.field1 = &source;
     pick.field2 = &destination;
+    pick.scrollTop = top;
+    pick.scrollBottom = bottom;
     if (!PickListDialog(pick)) break;
+    top = pick.scrollTop;
+    bottom = pick.scrollBottom;
     result = CopyDesignNamed(source, destination);
   }
   return Finish(result);
@@ -387,6 +397,7 @@ uint8_t CopyFileNamed(std::string_view source, std::string_view destination) {
 
 uint8_t CopyFileCommand() {
   uint8_t result = kCommandNone;
+  uint16_t top = 1, bottom = 10;  // the list's scroll, kept from one round to the next
   for (;;) {
     CutListLines(kFilePickWidth);
     std::string source, destination;
@@ -396,7 +407,11 @@ uint8_t CopyFileCommand() {
     pick.field1 = &source;
     pick.field2 = &destination;
     pick.field1Width = pick.field2Width = 30;
+    pick.scrollTop = top;
+    pick.scrollBottom = bottom;
     if (!PickListDialog(pick)) break;
+    top = pick.scrollTop;
+    bottom = pick.scrollBottom;
     result = CopyFileNamed(source, destination);
   }
   return Finish(result);
@@ -415,6 +430,7 @@ uint8_t RenameFileNamed(std::string_view original, std::string_view newName) {
 
 uint8_t RenameFileCommand() {
   uint8_t result = kCommandNone;
+  uint16_t top = 1, bottom = 10;  // the list's scroll, kept from one round to the next
   for (;;) {
     CutListLines(kFilePickWidth);
     std::string original, newName;
@@ -424,7 +440,11 @@ uint8_t RenameFileCommand() {
     pick.field1 = &original;
     pick.field2 = &newName;
     pick.field1Width = pick.field2Width = 12;
+    pick.scrollTop = top;
+    pick.scrollBottom = bottom;
     if (!PickListDialog(pick)) break;
+    top = pick.scrollTop;
+    bottom = pick.scrollBottom;
     result = RenameFileNamed(original, newName);
   }
   return Finish(result);
@@ -445,6 +465,7 @@ uint8_t DeleteFileNamed(std::string_view name) {
 uint8_t DeleteFileCommand() {
   if (SameName(CurrentDesign(), kTemplate)) return DeleteFileNamed({});
   uint8_t result = kCommandNone;
+  uint16_t top = 1, bottom = 10;  // the list's scroll, kept from one round to the next
   for (;;) {
     CutListLines(kFilePickWidth);
     std::string name;
@@ -452,7 +473,11 @@ uint8_t DeleteFileCommand() {
     pick.field1Caption = "File to Delete";
     pick.field1 = &name;
     pick.field1Width = 12;
+    pick.scrollTop = top;
+    pick.scrollBottom = bottom;
     if (!PickListDialog(pick)) break;
+    top = pick.scrollTop;
+    bottom = pick.scrollBottom;
     result = DeleteFileNamed(name);
   }
   return Finish(result);

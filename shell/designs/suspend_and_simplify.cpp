@@ -135,6 +135,7 @@ uint8_t ConvertDesign(std::string_view source, std::string_view destination, boo
 uint8_t ComplexToSimple() {
   uint8_t result = 0;
   bool noDescend = false;
+  uint16_t top = 1, bottom = 10;  // the list's scroll, kept from one round to the next
   for (;;) {
     CutListLines(kDesignPickWidth);
     std::string source, destination;
@@ -151,7 +152,11 @@ uint8_t ComplexToSimple() {
     pick.field2 = &destination;
     pick.checkCaption = "Do not descend into sheet path parts";
     pick.checked = &noDescend;
+    pick.scrollTop = top;
+    pick.scrollBottom = bottom;
     if (!PickListDialog(pick)) break;
+    top = pick.scrollTop;
+    bottom = pick.scrollBottom;
     if (destination.empty()) continue;
     bool endCommand = false;
     result = ConvertDesign(source, destination, noDescend, endCommand);
