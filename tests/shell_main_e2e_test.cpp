@@ -108,6 +108,7 @@ TEST(ShellMain, StartScreenOnVgaAndEgaWithoutAndWithTools) {
       {"vga", "VIDSETUP.DRV", true, "start-vga-tools"},
       {"ega", "EGAHIRES.DRV", false, "start-ega"},
       {"ega", "EGAHIRES.DRV", true, "start-ega-tools"},
+      {"hercules", "HERCMONO.DRV", true, "start-hercules-tools"},
   };
   for (const Case& c : cases) {
     Installation i;
@@ -310,6 +311,34 @@ TEST(ShellMain, UserButtonsEditedAndClearedAreSaved) {
   EXPECT_NE(printed.find("BUTTON \"User 2\""), std::string::npos) << printed;
 }
 
+TEST(ShellMain, AnOnOffProgramSwitchedOffIsLeftOut) {
+  Installation i;
+  i.StandIns();
+  i.t.Write("HUB/EXE/TOOLA.EXE", Tool("TOOLA", 0), true);
+  i.t.Write("HUB/EXE/TOOLB.EXE", Tool("TOOLB", 0), true);
+  // The design's own data file: one button running TOOLA and, switchable, TOOLB.
+  i.t.Write("amp.hubsrc",
+            "STARTUP \"Main\"\nSCREEN \"Main\"\n  CHOICE \"Exit\"\n  ACTION INTERNAL \"Exit\"\n  CATEGORY \"Editors\"\n"
+            "    SIZE 1 1\n    BUTTON \"Go\"\n      TOOLSET ANY\n      POSITION 1 1\n      CHOICE \"Run\"\n"
+            "      CHOICE \"Configure\"\n      MAIN RUN ONESHOT MODE0 \"TOOLA.EXE\", RUN ONOFF ON ONESHOT MODE0 \"TOOLB.EXE\"\n"
+            "    END\n  END\nEND\n");
+  i.t.Write("PROJECTS/AMP/NOTES.TXT", "");
+  const std::string compile = std::string(HUBDATA_BINARY) + " compile " + i.t.Path("amp.hubsrc") + " " +
+                              i.t.Path("PROJECTS/AMP/DRELMHUB.DAT");
+  ASSERT_EQ(std::system(compile.c_str()), 0);
+  // Configure: the fourth entry is TOOLB's state; off. Then Run; then Exit and Yes.
+  const std::string script =
+      "wait\nkey Home\nkey Enter\nwait\nkey Down\nkey Enter\nwait\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\n"
+      "key Down\nkey Enter\nwait\nkey Home\nkey Enter\nwait\nkey Enter\nwait\n"
+      "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Enter\nwait\nkey Enter\nwait\nkey Home\nkey Enter\n";
+  const RunResult r = i.Run(script, {"AMP"});
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  EXPECT_TRUE(i.t.Exists("PROJECTS/AMP/TOOLA.MRK"));
+  EXPECT_FALSE(i.t.Exists("PROJECTS/AMP/TOOLB.MRK")) << "switched off";
+  const std::string printed = Printed(i, "PROJECTS/AMP/DRELMHUB.DAT");
+  EXPECT_NE(printed.find("RUN ONOFF OFF ONESHOT MODE0 \"TOOLB.EXE\""), std::string::npos) << printed;
+}
+
 TEST(ShellMain, CtrlBreakAtAButtonsChoicesReturnsToTheMainScreen) {
   Installation i;
   // The break's message waits for a key, then the shell is back at its key loop.
@@ -319,6 +348,16 @@ TEST(ShellMain, CtrlBreakAtAButtonsChoicesReturnsToTheMainScreen) {
   EXPECT_GT(i.Shot(0).Lit(2, 36, 80, 44), 60) << "the choices' menu";
   EXPECT_LT(i.Shot(1).Lit(2, 36, 80, 44), 30) << "the menu gone, the main screen drawn again";
   EXPECT_GT(i.Shot(1).Lit(0, 10, 639, 26), 5000) << "the title bar";
+}
+
+TEST(ShellMain, CtrlBreakKeepsTheCurrentScreen) {
+  Installation i;
+  // On the schematic screen, Ctrl-Break at Quill's choices: still that screen.
+  const RunResult r = i.Run(std::string(kToSchematic) + "key Enter\nwait\nkey Ctrl-Break\nwait\nkey Space\nwait\nSNAPSHOT\n" +
+                            "key Esc\n" + kToMain + kExitFromScreen);
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  // The schematic screen's Transfers category at the upper right.
+  EXPECT_GT(i.Shot(0).Lit(420, 40, 620, 140), 500);
 }
 
 TEST(ShellMain, AMissingDesignFallsBackToTemplate) {

@@ -171,7 +171,8 @@ std::string ConfiguratorTail(std::string_view itemName, FarPtr commandText) {
   char address[12];
   std::snprintf(address, sizeof address, "%X", unsigned(uint32_t(commandText.seg) << 16 | commandText.off));
   tail += address;
-  if (tail.size() > kTailLength) tail.resize(kTailLength);
+  // A NUL ends an address of fewer than 8 digits, as the configurators read it.
+  if (tail.size() < kTailLength) tail += '\0';
   return tail;
 }
 

@@ -103,9 +103,9 @@ TEST(ConfigureTail, FixedPositions) {
   };
   const Case cases[] = {
       {"", "NETLIST", FarPtr(0x1234, 0x0056), "    /C16081015071508 NETLIST    12340056"},
-      {"PRSC = 1 REVMSY = 1", "SIM", FarPtr(0x0000, 0x0ABC), "/P/Y/C16081015071508 SIM        ABC"},
+      {"PRSC = 1 REVMSY = 1", "SIM", FarPtr(0x0000, 0x0ABC), std::string("/P/Y/C16081015071508 SIM        ABC\0", 36)},
       {"PRSC = 1", "LONGNAME", FarPtr(0x9FFF, 0xFFFF), "/P  /C16081015071508 LONGNAME   9FFFFFFF"},
-      {"REVMSY = 1", "", FarPtr(0x0001, 0), "  /Y/C16081015071508            10000"},
+      {"REVMSY = 1", "", FarPtr(0x0001, 0), std::string("  /Y/C16081015071508            10000\0", 38)},
   };
   ImageFixture image;
   for (const Case& c : cases) {
@@ -214,7 +214,10 @@ TEST(ConfigureRun, TheTailNamesTheItemAndItsText) {
   const FarPtr text = lib::TextListNodeAt(lib::ButtonRecordAt(button).mainAction).text + uint16_t(131 + 1 + 3);
   char address[12];
   std::snprintf(address, sizeof address, "%X", unsigned(uint32_t(text.seg) << 16 | text.off));
-  EXPECT_EQ(gConfigured.tail, std::string("    /C16081015071508 NETLIST    ") + address);
+  std::string want = "    /C16081015071508 NETLIST    ";
+  want += address;
+  if (want.size() < 40) want += '\0';
+  EXPECT_EQ(gConfigured.tail, want);
   EXPECT_EQ(pc::PeekString(text, 128), "$(CAP)C:\\T\\NETLIST.EXE ?");
 }
 

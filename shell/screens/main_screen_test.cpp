@@ -15,6 +15,7 @@
 #include "shell/screens/testing/shell_rig.h"
 #include "ui/key_names.h"
 #include "ui/keyboard.h"
+#include "ui/object_manager.h"
 #include "ui/ui_colours.h"
 
 namespace hub::shell {
@@ -303,6 +304,25 @@ TEST(MainScreenDrawing, TwoColours) {
   EXPECT_EQ(At(on.left + 3, on.top + 3), 2);
   EXPECT_EQ(At(off.left + 1, off.top + 5), 0) << "no inset 1 with fewer colours";
   EXPECT_EQ(At(off.left + 4, off.top + 5), 5) << "inset 4 instead";
+}
+
+TEST(MainScreenDrawing, TheLogoOnlyOnTheStartScreenWithoutADialog) {
+  ShellRig rig;
+  ui::ColourCount = 16;
+  DrawnScreen s;
+  MakeDrawnScreen(s);
+  // The built-in main picture's corner on 640 x 480.
+  DrawMainScreen(true);
+  EXPECT_EQ(At(152, 334), 4) << "the start-up screen";
+  ui::OpenDialogScope(nullptr);
+  DrawMainScreen(true);
+  EXPECT_EQ(At(152, 334), 0) << "a dialog is open";
+  ui::CloseDialogScope();
+  const FarPtr other = s.image.Screen("Other", kNil, kNil, s.categories[0], kNil);
+  SetCurrentScreen(other);
+  DrawMainScreen(true);
+  EXPECT_EQ(At(152, 334), 0) << "another screen";
+  EXPECT_EQ(KeyboardButton(), s.enabled) << "a screen drawn first resets the keyboard button";
 }
 
 TEST(MainScreenKeys, MovesBetweenButtonsPastEmptyCategories) {

@@ -70,6 +70,15 @@ void WriteArea(FarPtr p, size_t size, size_t limit, std::string text) {
   pc::Poke8(p + uint16_t(text.size()), 0);
 }
 
+// A RUN command area written in place: the text, then NUL to the end of the
+// area. The executor steps over the NULs after a command to the next token,
+// so a rest of a longer old command must not stay behind.
+void WriteCommandArea(FarPtr area, size_t room, std::string text) {
+  if (text.size() > room - 1) text.resize(room - 1);
+  pc::CopyToReal(area, text.data(), text.size());
+  for (size_t i = text.size(); i < room; ++i) pc::Poke8(area + uint16_t(i), 0);
+}
+
 // The byte just after the first HELP byte of the extra actions; NIL when none.
 FarPtr FirstHelpName(const HubDataImage& image, FarPtr button) {
   for (FarPtr node = ButtonRecordAt(button).extraActions; !lib::IsNil(node) && image.Holds(node, 8);
@@ -212,7 +221,7 @@ void WriteUserButton(const HubDataImage& image, FarPtr button, const UserButtonT
   std::string command = t.command;
   command += ' ';
   command += t.parameters;
-  WriteArea(area, room, lib::kRunCommandAreaSize, command);
+  WriteCommandArea(area, room, command);
 }
 
 uint8_t EditUserButton(const HubDataImage& image, FarPtr button) {
@@ -295,9 +304,7 @@ uint8_t ClearUserButton(const HubDataImage& image, FarPtr category, FarPtr butto
   WriteArea(label, AreaSize(image, label), kLabelWriteMax, text);
   size_t room = 0;
   const FarPtr area = CommandArea(image, button, &room);
-  if (!lib::IsNil(area)) {
-    for (size_t i = 0; i < std::min<size_t>(room, 2); ++i) pc::Poke8(area + uint16_t(i), 0);
-  }
+  if (!lib::IsNil(area)) WriteCommandArea(area, room, "");
   return kResultUserButtonChanged;
 }
 

@@ -10,7 +10,9 @@
 #include "lib/dos_services.h"
 #include "lib/hub_data_layout.h"
 #include "platform/machine/memory.h"
+#include "shell/screens/action_position.h"
 #include "shell/screens/hub_config.h"
+#include "shell/screens/run_executor.h"
 #include "shell/screens/testing/shell_rig.h"
 
 namespace hub::shell {
@@ -120,6 +122,14 @@ TEST(UserButtonAreas, WritesKeepToTheAreas) {
     EXPECT_EQ(pc::PeekString(f.help + 1, 20), c.help) << c.what;
     EXPECT_EQ(pc::Peek8(f.helpGuard), 0x83) << c.what << ": the end token after the help area";
     EXPECT_EQ(f.Command(), c.command) << c.what;
+    const uint8_t* area = pc::RealAt(f.run + 3, 128);
+    EXPECT_EQ(std::string(area + c.command.size(), area + 128), std::string(128 - c.command.size(), '\0'))
+        << c.what << ": no rest of the old command stays in the area";
+    SetActionImage(f.img());
+    StartActionCode(f.run + 1);
+    const ProgramChain chain = ReadProgramChain(1);
+    EXPECT_EQ(chain.programCount, 1u) << c.what;
+    EXPECT_EQ(PeekActionByte(), 0x83) << c.what << ": the statement ends at its separator";
     EXPECT_EQ(std::string(pc::RealAt(f.help + 1, c.helpArea.size()),
                           pc::RealAt(f.help + 1, c.helpArea.size()) + c.helpArea.size())
                   .find_first_not_of(std::string(c.help) + '\0'),
@@ -162,7 +172,9 @@ TEST(UserButtonClear, NumberAndEmptyCommand) {
     EXPECT_EQ(f.Label(), c.label);
     EXPECT_EQ(pc::Peek8(f.labelGuard), 0xEE);
     EXPECT_EQ(f.Command(), "") << "the command is empty";
-    EXPECT_EQ(pc::PeekString(f.run + 3 + 2, 20), "KE.BAT -f x") << "only its first two bytes change";
+    const uint8_t* area = pc::RealAt(f.run + 3, 128);
+    EXPECT_EQ(std::string(area, area + 128), std::string(128, '\0'))
+        << "no rest of the old command stays in the area";
     EXPECT_EQ(pc::PeekString(f.help + 1, 20), "MAKE.HLP") << "the help stays";
   }
 }
