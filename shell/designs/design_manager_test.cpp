@@ -134,6 +134,26 @@ TEST_F(Manager, DescriptionSavedFromColumnEleven) {
   EXPECT_EQ(uint8_t(record[64]), 21);
 }
 
+TEST_F(Manager, FileDescriptionOfATwelveCharacterNameFromColumnFifteen) {
+  rig_->WriteFile("PROJ/TEMPLATE/ABCDEFGH.SCH", "sheet");
+  // File View (the view group's second item), then in it: the file list
+  // after its eight buttons, its first row, the description after it, OK
+  // (the seventh button).
+  std::vector<const char*> keys = kDescription;
+  keys.back() = "Tab";
+  for (const char* k : {"Space", "Enter", "Home", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Left",
+                        "Left", "Enter", "Tab", "Enter"})
+    keys.push_back(k);
+  Keys(keys);
+  ShellRig::Type("Board notes");
+  Keys({"Enter", "Home", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Enter"});
+  EXPECT_EQ(DesignManager(Image()), 2);
+  const std::string list = rig_->ReadFile("PROJ/TEMPLATE/FILES.LST");
+  ASSERT_GE(list.size(), 65u);
+  const std::string record = list.substr(0, 65);
+  EXPECT_EQ(record.substr(1, uint8_t(record[0])), "ABCDEFGH.SCH  Board notes");
+}
+
 TEST_F(Manager, UpdateHubDataAsksOnlyInAnotherDesign) {
   Keys(kUpdate);
   Keys(kOk);
