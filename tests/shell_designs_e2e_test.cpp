@@ -131,6 +131,22 @@ TEST(ShellDesigns, EditFileRunsTheEditorAndReturnsToItsDialog) {
   EXPECT_NE(i.t.Log().find("editing  HUB.CFG /X"), std::string::npos) << i.t.Log();
 }
 
+TEST(ShellDesigns, ComplexToSimpleRunsTheConversionWithItsPaths) {
+  Installation i;
+  i.t.Write("HUB/EXE/UNNEST.EXE", "#!/bin/sh\necho \"$@\" > " + i.t.Path("unnest.txt") + "\nexit 0\n", true);
+  i.t.Write("PROJECTS/TEMPLATE/TEMPLATE.SCH", "sheet");
+  // Complex to Simple is the seventh button; in its dialog the destination
+  // follows OK, Cancel, the list and the source, the check box follows it.
+  const std::string script = std::string(kDesigns) + "wait\n" + Tabs(6) + "key Enter\nwait\n" + Tabs(4) +
+                             "key Enter\ntext \"BETA\"\nkey Enter\n" + Tabs(5) + "key Enter\n" +
+                             "key Home\nkey Enter\nwait\n" + Tabs(1) + "key Enter\nwait\n" + Tabs(9) +
+                             "key Enter\n" + kExit;
+  const RunResult r = i.Run(script);
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  EXPECT_EQ(i.t.Read("unnest.txt"), "C:\\PROJECTS\\TEMPLATE\\TEMPLATE.SCH C:\\PROJECTS\\BETA\\BETA.SCH /N\n");
+  EXPECT_EQ(i.t.Read("PROJECTS/BETA/BETA.SCH"), "sheet");
+}
+
 TEST(ShellDesigns, AnotherDesignChosenThenOkOrCancel) {
   struct Case {
     const char* leave;  // OK or Cancel, the ninth and tenth buttons
