@@ -21,6 +21,7 @@
 #include "shell/designs/restore.h"
 #include "shell/designs/testing/designs_rig.h"
 #include "shell/screens/hub_config.h"
+#include "ui/keyboard.h"
 #include "ui/object_manager.h"
 
 namespace hub::shell {
@@ -175,6 +176,43 @@ TEST_F(Commands, CreateDesignInBothModesAndOverAnExistingName) {
   EXPECT_EQ(gBoxes, std::vector<std::string>{"A design with this name already exists"});
   EXPECT_EQ(DesignsRig::Tree(rig_->root()), before);
   EXPECT_EQ(CurrentDesign(), "ALPHA");
+}
+
+TEST_F(Commands, NewDesignAsksTheNameAndHowToCopy) {
+  ui::PointerState.worldWidth = 639;
+  ui::PointerState.worldHeight = 469;
+  struct Case {
+    const char* what;
+    std::vector<const char*> choose;  // after the name: the copy mode's keys, then OK or Cancel
+    uint8_t result;
+    std::map<std::string, std::string> files;
+  };
+  const std::vector<const char*> ok = {"Home", "Enter"};
+  const std::vector<const char*> cancel = {"Home", "Tab", "Enter"};
+  const Case cases[] = {
+      {"all files", ok, kCommandDone,
+       {{"NEW.SCH", "sheet"}, {"EMU.CFG", "LIB=.\\NEW\\LIB"}, {"EMU.BAK", "LIB=.\\TEMPLATE\\LIB"},
+        {"EMU.BCF", "bcf"}, {"DRELMHUB.DAT", "dat"}}},
+      // The option group's second item: Space moves to it, Enter takes it.
+      {"no configuration files", {"Tab", "Space", "Enter", "Home", "Enter"}, kCommandDone, {{"NEW.SCH", "sheet"}}},
+      {"cancelled", cancel, kCommandNone, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(rig_->HostPath("PROJ/NEW"));
+    SetCurrentDesign("ALPHA");
+    DesignsRig::Keys({"Home"});
+    DesignsRig::Keys({"Tab"});
+    DesignsRig::Keys({"Tab"});
+    DesignsRig::Keys({"Enter"});
+    DesignsRig::Type("NEW");
+    DesignsRig::Keys({"Enter"});
+    for (const char* k : c.choose) DesignsRig::Keys({k});
+    EXPECT_EQ(NewDesign(), c.result);
+    EXPECT_EQ(Design("NEW"), c.files);
+    EXPECT_EQ(CurrentDesign(), c.result == kCommandDone ? "NEW" : "ALPHA");
+    EXPECT_EQ(ui::ScopeLevel, 0);
+  }
 }
 
 TEST_F(Commands, CopyThenDeleteADesign) {
