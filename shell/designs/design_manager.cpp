@@ -177,11 +177,11 @@ void ChooseDesign(const HubDataImage& image) {
   FindCurrentDesign();
   GoToDesignOrExit();
   LoadFileList(true);
-  pc::Poke16(g.fileSelection, 1);
   ui::PointerOff();
   ui::DrawList(g.fileList, true, true);
   ui::DrawList(g.designFiles, true, true);
   ui::PointerOn();
+  // The scroll reset clears the list's selection; the first file is selected after it.
   pc::Poke16(g.fileSelection, 1);
   FileDescriptionFromLine();
   ShowCurrentDesign();
