@@ -70,6 +70,10 @@ struct Replacement {
 Replacement Replace(std::string_view name, const std::function<bool(FileOutput&)>& produce, bool keepOpen,
                     TextBuffer* owner) {
   Replacement out;
+  if (name.empty()) {
+    out.result = kSaveCannotCreate;
+    return out;
+  }
   // A file that refuses writing is not replaced behind its back.
   uint16_t handle = 0;
   const uint16_t writable = pc::DosOpen(name, 1, &handle);

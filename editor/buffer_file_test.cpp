@@ -208,6 +208,11 @@ TEST(WriteBuffer, RefusedBackupCreateAndShortWrite) {
     EXPECT_EQ(WriteBuffer(false), kSaveCannotCreate);
     EXPECT_TRUE(SameBytes(m.ReadFile("RO.TXT"), text));
     EXPECT_FALSE(Exists(m, "RO.BAK"));
+    // An unnamed buffer has no file to create.
+    TextBuffer* unnamed = FindOrCreateBuffer("", true);
+    InsertEmptyLine(unnamed);
+    EXPECT_EQ(WriteBuffer(unnamed, false), kSaveCannotCreate);
+    EXPECT_EQ(TemporaryFiles(m.root()), 0);
 
     m.WriteFile("X.TXT", text);
     TextBuffer* b = FindOrCreateBuffer("X.TXT", true);

@@ -82,7 +82,8 @@ void ReleaseTextMemory(int64_t bytes);
 TextBuffer* BufferListHead();
 // The buffer of that name (ASCII letters compared case-folded); else, with
 // create, a new one at the head of the list, reading its file when the name
-// is not empty and does not begin with '%'. A missing file (DOS errors 2, 3)
+// is not empty and does not begin with '%'. A missing file (DOS errors 2, 3,
+// and 15 for a drive that does not exist)
 // gives an empty buffer; a file that refuses read-write access is read
 // read-only; a file that cannot be opened at all gives null.
 TextBuffer* FindOrCreateBuffer(std::string_view name, bool create);

@@ -94,8 +94,8 @@ TEST(TextBufferReader, NamesAndOpening) {
   EXPECT_EQ(FindOrCreateBuffer("file.tx", false), nullptr);
   EXPECT_EQ(FindOrCreateBuffer("OTHER.TXT", false), nullptr);
 
-  // Missing files (errors 2 and 3), internal and unnamed buffers: empty, not reading.
-  for (const char* name : {"MISSING.TXT", "NODIR\\X.TXT", "%PASTE", ""}) {
+  // Missing files (errors 2, 3 and 15), internal and unnamed buffers: empty, not reading.
+  for (const char* name : {"MISSING.TXT", "NODIR\\X.TXT", "Q:X.TXT", "%PASTE", ""}) {
     TextBuffer* e = FindOrCreateBuffer(name, true);
     ASSERT_NE(e, nullptr) << name;
     EXPECT_FALSE(e->reading) << name;

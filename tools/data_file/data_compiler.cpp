@@ -71,6 +71,14 @@ class Rules {
     if (t.chars.size() > 255) return Refuse(t.line, "a prompt or choice over 255 characters");
     return TextOk(t);
   }
+  // A choice's length byte of 0 would end the list.
+  bool ChoicesOk(const std::vector<Text>& choices) {
+    for (const Text& t : choices) {
+      if (t.chars.empty()) return Refuse(t.line, "an empty choice");
+      if (!CountedOk(t)) return false;
+    }
+    return true;
+  }
 
   bool StatementOk(const Statement& s, bool user) {
     switch (s.kind) {
@@ -104,9 +112,7 @@ class Rules {
     const bool user = b.kind == lib::kButtonUser;
     if (!TextOk(b.label, user ? lib::kUserLabelAreaSize : 0)) return false;
     if (b.prompt && !CountedOk(*b.prompt)) return false;
-    for (const Text& t : b.choices) {
-      if (!CountedOk(t)) return false;
-    }
+    if (!ChoicesOk(b.choices)) return false;
     for (const Text& t : b.configNames) {
       if (!TextOk(t)) return false;
     }
@@ -133,9 +139,7 @@ class Rules {
   bool ScreenOk(const Screen& s) {
     if (!TextOk(s.name)) return false;
     if (s.prompt && !CountedOk(*s.prompt)) return false;
-    for (const Text& t : s.choices) {
-      if (!CountedOk(t)) return false;
-    }
+    if (!ChoicesOk(s.choices)) return false;
     for (const Action& a : s.actions) {
       if (!ActionOk(a, false)) return false;
     }

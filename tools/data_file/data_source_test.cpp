@@ -141,6 +141,8 @@ TEST(DataSource, RefusesWhatTheShellCannotTakeNamingTheLine) {
        "line 5: REST belongs to a text edited in place"},
       {"a text not closed", WithButton("STANDARD", "PROMPT \"P\n"s + kRun), "line 5: a text is not closed on its line"},
       {"an unknown field", WithButton("STANDARD", "COLOUR 3\n"s + kRun), "line 5: a button field or END expected"},
+      {"an empty choice, which would end the list", WithButton("STANDARD", "CHOICE \"Run\"\nCHOICE \"\"\n"s + kRun),
+       "line 6: an empty choice"},
       {"no screen at all", "HEADERCOLOUR 1\n", "line 1: a source without a screen"},
   };
   for (const Case& c : cases) {

@@ -41,10 +41,13 @@ class UiRig : public pc::testing::TestMachine {
   // The pixels of a rectangle, row by row.
   static std::vector<uint8_t> Area(int x1, int y1, int x2, int y2);
   static uint32_t Beeps();
+  // The loaded driver's slot table.
+  pc::FarPtr SlotTable() const { return slotTable_; }
 
  private:
   uint16_t dataSeg_ = 0;
   uint16_t dataUsed_ = 0;
+  pc::FarPtr slotTable_;
 };
 
 }  // namespace hub::ui::testing
