@@ -139,29 +139,26 @@ class Appender {
   bool room_ = true;
 };
 
-// Copies the standard button's texts, actions and layout into the vendor
-// button; the vendor button keeps its grid position and its place in the list.
-bool CopyButton(Appender& out, FarPtr from, FarPtr to) {
+// A new record in place of the vendor button: the standard button's texts,
+// actions and layout with the vendor button's grid position and next. The
+// vendor file's own bytes are never written but for the one pointer to the
+// button, so a record the file lets overlap other data changes nothing else.
+// NIL when there is no room.
+FarPtr CopyButton(Appender& out, FarPtr from, FarPtr vendorButton) {
   const ButtonRecord src = lib::ButtonRecordAt(from);
   const bool user = src.kind == lib::kButtonUser;
-  ButtonRecord copy = lib::ButtonRecordAt(to);
+  ButtonRecord copy = src;
   copy.label = out.Text(src.label, user ? lib::kUserLabelAreaSize : 0);
   copy.prompt = out.Prompt(src.prompt);
   copy.choices = out.Choices(src.choices);
   copy.extraActions = out.List(src.extraActions, true);
   copy.mainAction = out.List(src.mainAction, true);
   copy.configNames = out.List(src.configNames, false);
-  if (!out.room()) return false;
-  copy.enabled = src.enabled;
-  copy.hotKey = src.hotKey;
-  copy.left = src.left;
-  copy.top = src.top;
-  copy.right = src.right;
-  copy.bottom = src.bottom;
-  copy.kind = src.kind;
-  copy.toolSet = src.toolSet;
-  lib::ButtonRecordAt(to) = copy;
-  return true;
+  const ButtonRecord& vendor = lib::ButtonRecordAt(vendorButton);
+  copy.row = vendor.row;
+  copy.column = vendor.column;
+  copy.next = vendor.next;
+  return out.room() ? out.Append(reinterpret_cast<const uint8_t*>(&copy), sizeof copy) : kNilPtr;
 }
 
 std::string Cut(std::string text) {
@@ -237,21 +234,37 @@ uint16_t ActionCodeLength(const HubDataImage& image, FarPtr code) {
   }
 }
 
-bool MergeVendorImage(const HubDataImage& standard, HubDataImage& vendor) {
+MergeResult MergeVendorImage(const HubDataImage& standard, HubDataImage& vendor) {
   Appender out(standard, vendor);
-  bool fits = true;
-  ForEachButton(vendor, [&](FarPtr b) {
-    const ButtonRecord& button = lib::ButtonRecordAt(b);
-    if (button.kind != lib::kButtonVendor) return false;
-    const FarPtr match = FindStandardButton(standard, TextAt(vendor, button.label), button.toolSet);
-    if (IsNil(match)) {
-      lib::WriteConsoleString("#");
-      return false;
+  for (FarPtr s = FirstScreen(vendor); vendor.Holds(s, sizeof(ScreenRecord)); s = lib::ScreenRecordAt(s).next) {
+    for (FarPtr c = lib::ScreenRecordAt(s).firstCategory; vendor.Holds(c, sizeof(CategoryRecord));
+         c = lib::CategoryRecordAt(c).next) {
+      // link: the pointer field that holds the button.
+      FarPtr link = c + int(offsetof(CategoryRecord, firstButton));
+      for (FarPtr b = pc::PeekFar(link); vendor.Holds(b, sizeof(ButtonRecord)); b = pc::PeekFar(link)) {
+        const ButtonRecord& button = lib::ButtonRecordAt(b);
+        if (button.kind == lib::kButtonVendor) {
+          const FarPtr match = FindStandardButton(standard, TextAt(vendor, button.label), button.toolSet);
+          if (IsNil(match)) {
+            lib::WriteConsoleString("#");
+          } else {
+            const FarPtr copy = CopyButton(out, match, b);
+            if (IsNil(copy)) return MergeResult::NoRoom;
+            pc::PokeFar(link, copy);
+            b = copy;
+          }
+        }
+        link = b + int(offsetof(ButtonRecord, next));
+      }
     }
-    fits = CopyButton(out, match, b);
-    return !fits;
-  });
-  return fits;
+  }
+  // The merged image as it will be written must pass the loader's check; a
+  // vendor file whose records share bytes with its other data may not.
+  MakeHubPointersRelative(vendor);
+  if (!HubDataFault(std::span<const uint8_t>(pc::RealAt(vendor.base, vendor.Used()), vendor.Used())).empty())
+    return MergeResult::Unsound;
+  MakeHubPointersAbsolute(vendor);
+  return MergeResult::Merged;
 }
 
 std::string StandardDataFilePath() {
@@ -296,10 +309,12 @@ void MergeVendorFile(std::string_view vendorPath, std::string_view outputPath) {
     Fatal("Cannot read data from the vendor data file");
   MakeHubPointersAbsolute(vendor);
 
-  if (!MergeVendorImage(standard, vendor)) {
+  const MergeResult merged = MergeVendorImage(standard, vendor);
+  if (merged == MergeResult::NoRoom) {
     lib::WriteConsoleString("\r\nUnable to allocate space for vendor .DAT file\r\n");
     lib::ExitProgram(lib::kExitNormal);
   }
+  if (merged == MergeResult::Unsound) Fatal("Cannot read data from the vendor data file");
   lib::WriteConsoleString("\r\n");
   SaveHubDataFile(vendor, outputPath);
   lib::FreeDOSMemory(block, status);

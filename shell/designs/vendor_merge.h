@@ -34,11 +34,15 @@ pc::FarPtr FindStandardButton(const HubDataImage& standard, std::string_view ven
 // loader's check reads it. Bounded by the image.
 uint16_t ActionCodeLength(const HubDataImage& image, pc::FarPtr code);
 
-// Merges the standard image into each vendor button of the vendor image,
-// appending the copies after vendor.nextFree; "#" on the console for each
-// vendor button without a match. False when a copy would not fit (the image
-// is then partly merged and must not be saved).
-bool MergeVendorImage(const HubDataImage& standard, HubDataImage& vendor);
+// Merges the standard image into each vendor button of the vendor image:
+// each matched vendor button is replaced in its list by a new record
+// appended after vendor.nextFree with the copies; "#" on the console for
+// each vendor button without a match. Merged: the image passes the loader's
+// check and is usable. NoRoom: a copy would not fit; Unsound: the merged
+// image would not pass the loader's check; either way it must not be saved
+// (after Unsound its pointers are relative).
+enum class MergeResult : uint8_t { Merged, NoRoom, Unsound };
+MergeResult MergeVendorImage(const HubDataImage& standard, HubDataImage& vendor);
 
 // The project prefix and "TEMPLATE\DRELMHUB.DAT".
 std::string StandardDataFilePath();
@@ -46,7 +50,8 @@ std::string StandardDataFilePath();
 // The whole merge of one vendor file into the data file output: the
 // standard file loaded (its failures are the loader's), the vendor file read
 // with the loader's checks ("Cannot find/open the vendor data file",
-// "Cannot read data from the vendor data file", fatal), the merge, the save.
+// "Cannot read data from the vendor data file", fatal; the same when the
+// merged image would not pass them), the merge, the save.
 // An output naming the standard file itself is refused before anything is
 // read ("Cannot create the HUB data file" and the name, fatal). A merge
 // without room writes "Unable to allocate space for vendor .DAT file" and

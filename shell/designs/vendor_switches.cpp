@@ -44,18 +44,27 @@ std::string VendorOutputPath(std::string_view vendorPath) {
 }
 
 void MergeSwitchM(std::string_view tail, size_t position) {
+  MergeOneVendorFile(SwitchWord(tail, position));
+  lib::ExitProgram(lib::kExitNormal);
+}
+
+void MergeSwitchA() {
+  MergeEveryVendorFile();
+  lib::ExitProgram(lib::kExitNormal);
+}
+
+void MergeOneVendorFile(std::string_view word) {
   DeleteVersionFile();
-  const std::string name = SwitchWord(tail, position);
+  const std::string_view name = word.substr(0, kMaxVendorNameLength);
   if (name.size() < 2)
     WriteLine("/M switch must be follwed with a vendor .DAT file name");
   else
     WriteLine("Merging DRELMHUB.DAT and ", name);
   MergeVendorFile(name, VendorOutputPath(name));
   WriteLine("Done.");
-  lib::ExitProgram(lib::kExitNormal);
 }
 
-void MergeSwitchA() {
+void MergeEveryVendorFile() {
   DeleteVersionFile();
   std::string pattern;
   std::vector<FoundEntry> found;
@@ -67,7 +76,6 @@ void MergeSwitchA() {
     MergeVendorFile(vendorPath, VendorOutputPath(entry.name));
   }
   WriteLine("Done.");
-  lib::ExitProgram(lib::kExitNormal);
 }
 
 }  // namespace hub::shell
