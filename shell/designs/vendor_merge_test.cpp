@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "lib/exits.h"
@@ -211,18 +213,28 @@ std::vector<Described> DescribeButtons(const HubDataImage& image) {
     for (pc::FarPtr c = lib::ScreenRecordAt(s).firstCategory; !lib::IsNil(c); c = lib::CategoryRecordAt(c).next)
       for (pc::FarPtr b = lib::CategoryRecordAt(c).firstButton; !lib::IsNil(b); b = lib::ButtonRecordAt(b).next) {
         const lib::ButtonRecord& r = lib::ButtonRecordAt(b);
-        std::string d = "label " + Hex(r.label, r.kind == lib::kButtonUser ? lib::kUserLabelAreaSize
-                                                                           : TextAt(image, r.label).size() + 1);
-        d += " prompt " + (lib::IsNil(r.prompt) ? std::string("NIL") : Hex(r.prompt, pc::Peek8(r.prompt) + 2u));
+        std::string d = "label ";
+        d += Hex(r.label, r.kind == lib::kButtonUser ? lib::kUserLabelAreaSize : TextAt(image, r.label).size() + 1);
+        d += " prompt ";
+        d += lib::IsNil(r.prompt) ? std::string("NIL") : Hex(r.prompt, pc::Peek8(r.prompt) + 2u);
         d += " choices";
-        for (const std::string& t : ChoiceTexts(image, r.choices)) d += " " + t;
-        d += " main " + ListBytes(image, r.mainAction, true);
-        d += " extra " + ListBytes(image, r.extraActions, true);
-        d += " config " + ListBytes(image, r.configNames, false);
-        d += " enabled " + std::to_string(r.enabled) + " hot " + std::to_string(r.hotKey);
-        d += " frame " + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-             std::to_string(r.bottom);
-        d += " kind " + std::to_string(r.kind) + " tool " + std::to_string(r.toolSet);
+        for (const std::string& t : ChoiceTexts(image, r.choices)) {
+          d += ' ';
+          d += t;
+        }
+        for (const auto& [name, list, actions] : {std::tuple{" main ", r.mainAction, true},
+                                                  std::tuple{" extra ", r.extraActions, true},
+                                                  std::tuple{" config ", r.configNames, false}}) {
+          d += name;
+          d += ListBytes(image, list, actions);
+        }
+        for (const auto& [name, value] :
+             {std::pair{" enabled ", int(r.enabled)}, std::pair{" hot ", int(r.hotKey)}, std::pair{" frame ", int(r.left)},
+              std::pair{",", int(r.top)}, std::pair{",", int(r.right)}, std::pair{",", int(r.bottom)},
+              std::pair{" kind ", int(r.kind)}, std::pair{" tool ", int(r.toolSet)}}) {
+          d += name;
+          d += std::to_string(value);
+        }
         out.push_back({d, std::to_string(r.row) + " " + std::to_string(r.column)});
       }
   return out;
@@ -326,7 +338,7 @@ TEST_F(VendorMerge, ActionCodesEndWhereTheirStatementsEnd) {
       {"ONOFF ON", tok(lib::kTokRun) + tok(lib::kTokOnOff) + tok(lib::kTokOn) + run.substr(1) + end, 134},
       {"a HELP area's NULs", tok(lib::kTokHelp) + "A.TXT" + std::string(8, '\0') + end + "x", 15},
       {"DISPLAY SCREEN", tok(lib::kTokDisplay) + tok(lib::kTokScreen) + "Main" + std::string(1, '\0') + end, 8},
-      {"a refused statement", "\x41" + end, 1},
+      {"a refused statement", std::string("\x41") + end, 1},
       {"DISPLAY without SCREEN", tok(lib::kTokDisplay) + "x" + end, 2},
       {"ONOFF without ON or OFF", tok(lib::kTokRun) + tok(lib::kTokOnOff) + "x" + end, 3},
       {"a refused invocation byte", tok(lib::kTokRun) + tok(lib::kTokRun) + end, 2},
@@ -347,19 +359,29 @@ TEST_F(VendorMerge, ActionCodesEndWhereTheirStatementsEnd) {
 
 // A source of one screen and category with the given buttons.
 std::string OneCategory(const std::string& buttons) {
-  return "STARTUP \"S\"\nSCREEN \"S\"\n  CATEGORY \"C\"\n" + buttons + "  END\nEND\n";
+  std::string source = "STARTUP \"S\"\nSCREEN \"S\"\n  CATEGORY \"C\"\n";
+  source += buttons;
+  source += "  END\nEND\n";
+  return source;
 }
 // A standard button "Big" whose main action is n RUN statements.
 std::string BigStandard(int n) {
   std::string action = "      MAIN RUN ONESHOT MODE0 \"A.EXE\"";
   for (int i = 1; i < n; ++i) action += ", RUN ONESHOT MODE0 \"A.EXE\"";
-  return OneCategory("    BUTTON \"Big\"\n      TOOLSET CAP\n" + action + "\n    END\n");
+  std::string button = "    BUTTON \"Big\"\n      TOOLSET CAP\n";
+  button += action;
+  button += "\n    END\n";
+  return OneCategory(button);
 }
 std::string VendorBig(int count, int padding) {
   std::string buttons;
   if (padding > 0) {
     buttons += "    BUTTON \"Pad\"\n      TOOLSET NOT\n      MAIN INTERNAL \"Exit\"\n";
-    for (int i = 0; i < padding; ++i) buttons += "      CONFIG \"" + std::string(250, 'p') + "\"\n";
+    for (int i = 0; i < padding; ++i) {
+      buttons += "      CONFIG \"";
+      buttons += std::string(250, 'p');
+      buttons += "\"\n";
+    }
     buttons += "    END\n";
   }
   for (int i = 0; i < count; ++i)
@@ -493,7 +515,7 @@ TEST_F(VendorMerge, SwitchMWithoutAName) {
 TEST(VendorSwitchWords, WordAndOutputName) {
   EXPECT_EQ(SwitchWord("/M  A.VDT B", 2), "A.VDT");
   EXPECT_EQ(SwitchWord("/M", 2), "");
-  EXPECT_EQ(SwitchWord("/M " + std::string(130, 'x'), 2), std::string(120, 'x'));
+  EXPECT_EQ(SwitchWord(std::string("/M ") + std::string(130, 'x'), 2), std::string(120, 'x'));
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ TEST_F(Vendors, ListsTheDesignsAndTemplatesDataFilesOnce) {
 }
 
 TEST_F(Vendors, TheFirstFiftyFound) {
-  for (int i = 0; i < 45; ++i) rig_->WriteFile("PROJ/ALPHA/D" + std::to_string(100 + i) + ".DAT", "");
-  for (int i = 0; i < 10; ++i) rig_->WriteFile("PROJ/TEMPLATE/T" + std::to_string(i) + ".DAT", "");
+  for (int i = 0; i < 45; ++i) rig_->WriteFile(std::string("PROJ/ALPHA/D") + std::to_string(100 + i) + ".DAT", "");
+  for (int i = 0; i < 10; ++i) rig_->WriteFile(std::string("PROJ/TEMPLATE/T") + std::to_string(i) + ".DAT", "");
   BuildVendorList("DRELMHUB.DAT");
   const std::vector<std::string> names = Listed();
   ASSERT_EQ(names.size(), 50u);
