@@ -219,12 +219,14 @@ uint16_t ActionCodeLength(const HubDataImage& image, FarPtr code) {
         ++pos;
       }
       if (pos >= n) return n;
+      // The invocation byte, the screen-mode byte and the whole command area;
+      // a refused invocation byte ends the code there, but the check reads
+      // the statement's whole length first, so the copy keeps it.
       const uint8_t invocation = b[pos];
+      pos += 2 + lib::kRunCommandAreaSize;
       if (invocation >= lib::kTokenBase && invocation != TokenByte(lib::kTokOneShot) &&
           invocation != TokenByte(lib::kTokReInvokable))
-        return through(pos);
-      // The invocation byte, the screen-mode byte and the whole command area.
-      pos += 2 + lib::kRunCommandAreaSize;
+        return uint16_t(std::min<size_t>(pos, n));
     } else {
       return through(pos);
     }

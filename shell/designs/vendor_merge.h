@@ -30,8 +30,9 @@ std::string NormalisedLabel(std::string_view label);
 pc::FarPtr FindStandardButton(const HubDataImage& standard, std::string_view vendorLabel, uint8_t toolSet);
 
 // The bytes of the ActionCode at code: statement by statement to its ";"
-// (included); a byte the interpreter refuses ends it (included), as the
-// loader's check reads it. Bounded by the image.
+// (included); a byte the interpreter refuses ends it (included; a RUN
+// statement's refused invocation byte with the statement's whole length), as
+// the loader's check reads it. Bounded by the image.
 uint16_t ActionCodeLength(const HubDataImage& image, pc::FarPtr code);
 
 // Merges the standard image into each vendor button of the vendor image:

@@ -341,7 +341,8 @@ TEST_F(VendorMerge, ActionCodesEndWhereTheirStatementsEnd) {
       {"a refused statement", std::string("\x41") + end, 1},
       {"DISPLAY without SCREEN", tok(lib::kTokDisplay) + "x" + end, 2},
       {"ONOFF without ON or OFF", tok(lib::kTokRun) + tok(lib::kTokOnOff) + "x" + end, 3},
-      {"a refused invocation byte", tok(lib::kTokRun) + tok(lib::kTokRun) + end, 2},
+      // The check reads a RUN statement's whole length before its invocation byte.
+      {"a refused invocation byte", tok(lib::kTokRun) + tok(lib::kTokRun) + run.substr(2) + end, 131},
       {"neither \",\" nor \";\" after a statement", tok(lib::kTokInternal) + "Exit" + std::string(1, '\0') + "x", 7},
       {"a RUN area past the end", run.substr(0, 60), 60},
   };
@@ -355,6 +356,43 @@ TEST_F(VendorMerge, ActionCodesEndWhereTheirStatementsEnd) {
     image.capacity = uint16_t(c.code.size());
     EXPECT_EQ(ActionCodeLength(image, at), c.length);
   }
+}
+
+// A standard RUN statement with an invocation byte the interpreter refuses
+// is copied at its whole length: the loader's check reads that much of it,
+// and the copy lies at the end of the merged file.
+TEST_F(VendorMerge, ARefusedRunStatementIsCopiedWhole) {
+  const char* standard = R"(STARTUP "S"
+SCREEN "S"
+  CATEGORY "C"
+    BUTTON "Odd"
+      MAIN RUN INVOKE 7 MODE0 "ODD.EXE"
+    END
+  END
+END
+)";
+  const char* vendor = R"(STARTUP "V"
+SCREEN "V"
+  CATEGORY "C"
+    BUTTON "Odd"
+      KIND VENDOR
+      MAIN INTERNAL "Exit"
+    END
+  END
+END
+)";
+  // The tool writes no refused invocation byte: 7 becomes C8h.
+  std::string odd = Compile(standard);
+  const std::string run = {char(lib::TokenByte(lib::kTokRun)), 7, char(lib::TokenByte(lib::kTokMode0))};
+  const size_t at = odd.find(run);
+  ASSERT_NE(at, std::string::npos);
+  odd[at + 1] = char(0xC8);
+  rig_->WriteFile("PROJ/TEMPLATE/DRELMHUB.DAT", odd);
+  rig_->WriteFile("HUB/ODD.VDT", Compile(vendor));
+  ASSERT_EQ(Merge("C:\\HUB\\ODD.VDT", "C:\\PROJ\\TEMPLATE\\ODD.DAT"), "");
+  HubDataImage merged = LoadHubDataFile("C:\\PROJ\\TEMPLATE\\ODD.DAT", "DRELMHUB.DAT");
+  HubDataImage original = LoadHubDataFile("C:\\PROJ\\TEMPLATE\\DRELMHUB.DAT", "DRELMHUB.DAT");
+  EXPECT_EQ(DescribeButtons(merged)[0].body, DescribeButtons(original)[0].body);
 }
 
 // A source of one screen and category with the given buttons.
