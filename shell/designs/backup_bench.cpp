@@ -35,7 +35,7 @@ DesignsRig& Machine() {
   if (!rig) {
     rig = std::make_unique<DesignsRig>();
     for (int i = 0; i < kFiles; ++i)
-      rig->WriteFile("PROJ/ALPHA/F" + std::to_string(1000 + i) + ".DAT", std::string(kFileSize, char('a' + i % 26)));
+      rig->WriteFile(testing::Cat({"PROJ/ALPHA/F", std::to_string(1000 + i), ".DAT"}), std::string(kFileSize, char('a' + i % 26)));
     std::filesystem::create_directories(rig->HostPath("SETS"));
     SetListDesignName("TEMPLATE");
     DesignBoxHook = AnswerOk;

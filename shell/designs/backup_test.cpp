@@ -78,19 +78,19 @@ class BackupRestore : public ::testing::Test {
     ASSERT_TRUE(pc::dos::InsertDiskette('A', dir, kb, readOnly, &error)) << error;
   }
   void Design(const std::string& name, const std::vector<File>& files) const {
-    std::filesystem::create_directories(Host("PROJ/" + name));
+    std::filesystem::create_directories(Host(testing::Cat({"PROJ/", name})));
     for (const File& f : files) {
-      const std::string path = Host("PROJ/" + name + "/" + f.path);
+      const std::string path = Host(testing::Cat({"PROJ/", name, "/", f.path}));
       if (f.path.back() == '/') {
         std::filesystem::create_directories(path);
       } else {
         std::string content(f.size, '\0');
         for (size_t i = 0; i < f.size; ++i) content[i] = char('a' + (i * 7 + f.path.size()) % 26);
-        rig_->WriteFile("PROJ/" + name + "/" + f.path, content);
+        rig_->WriteFile(testing::Cat({"PROJ/", name, "/", f.path}), content);
       }
     }
     for (const File& f : files)
-      if (f.path.back() != '/') DesignsRig::SetStamp(Host("PROJ/" + name + "/" + f.path), f.stamp);
+      if (f.path.back() != '/') DesignsRig::SetStamp(Host(testing::Cat({"PROJ/", name, "/", f.path})), f.stamp);
   }
   static ParsedDiskFile Parse(const std::string& hostPath) {
     std::ifstream in(hostPath, std::ios::binary);
@@ -99,7 +99,7 @@ class BackupRestore : public ::testing::Test {
   }
   static std::vector<std::string> Names(const ParsedDiskFile& p) {
     std::vector<std::string> out;
-    for (const ParsedEntry& e : p.entries) out.push_back((e.directory ? "<" : "") + e.name);
+    for (const ParsedEntry& e : p.entries) out.push_back(testing::Cat({e.directory ? "<" : "", e.name}));
     return out;
   }
 
@@ -216,7 +216,7 @@ TEST_F(BackupRestore, FaultsAndAnswersNeverEndInSuccess) {
     SCOPED_TRACE(c.what);
     gSeen.clear();
     gCancelAt = c.cancelAt;
-    const std::string d = Disk("C" + std::to_string(n++));
+    const std::string d = Disk(testing::Cat({"C", std::to_string(n++)}));
     if (c.prefill) std::ofstream(d + "/JUNK.BIN", std::ios::binary) << std::string(c.prefill, 'j');
     if (c.oldSet) std::ofstream(d + "/ALPHA.1", std::ios::binary) << "old";
     if (c.diskette)
@@ -365,12 +365,12 @@ TEST_F(BackupRestore, HostileSetsTouchNothingOutsideTheNewDesign) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string src = "SRC" + std::to_string(n++);
-    for (size_t i = 0; i < c.disks.size(); ++i) rig_->WriteFile(src + "/SET." + std::to_string(i + 1), c.disks[i]);
+    const std::string src = testing::Cat({"SRC", std::to_string(n++)});
+    for (size_t i = 0; i < c.disks.size(); ++i) rig_->WriteFile(testing::Cat({src, "/SET.", std::to_string(i + 1)}), c.disks[i]);
     gSeen.clear();
     gCancelAt = "Insert disk : 1";
     const auto before = DesignsRig::Tree(rig_->root());
-    const bool result = RestoreDesign("C:\\" + src + "\\", "SET", "NEW");
+    const bool result = RestoreDesign(testing::Cat({"C:\\", src, "\\"}), "SET", "NEW");
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(gSeen.empty() ? "" : gSeen.back(), c.want);
     // Nothing but the new design changed.
@@ -391,6 +391,41 @@ TEST_F(BackupRestore, HostileSetsTouchNothingOutsideTheNewDesign) {
   }
 }
 
+TEST_F(BackupRestore, RestoreOnlyUnderADesignName) {
+  rig_->WriteFile("SRC/SET.1", DiskFile("SET", 1, 1, 0, {{"X", 1, false, "x"}}));
+  const auto before = DesignsRig::Tree(rig_->root());
+  for (const char* name : {"..\\EXE", "\\", ".", "A:X", "*.*", "ABCDEFGHI", ""}) {
+    SCOPED_TRACE(name);
+    gSeen.clear();
+    EXPECT_FALSE(RestoreDesign("C:\\SRC\\", "SET", name));
+    EXPECT_EQ(gSeen, std::vector<std::string>{"Cannot restore - cannot create the design"});
+  }
+  gSeen.clear();
+  EXPECT_FALSE(RestoreDesign("C:\\SRC\\", "SET", "TEMPLATE"));
+  EXPECT_EQ(gSeen, std::vector<std::string>{"Cannot restore - design already exists"});
+  EXPECT_EQ(DesignsRig::Tree(rig_->root()), before);
+}
+
+TEST(RestoreOntoADiskette, AShortWriteFailsTheRestore) {
+  // The project on a diskette with three clusters left once the design's
+  // directory is made: an 8000-byte file does not fit.
+  DesignsRig rig({}, "A:\\");
+  const std::string disk = std::filesystem::path(rig.root()).parent_path() / "D1";
+  std::filesystem::create_directories(disk);
+  std::ofstream(disk + "/JUNK.BIN", std::ios::binary) << std::string(350 * 1024, 'j');
+  std::string error;
+  ASSERT_TRUE(pc::dos::InsertDiskette('A', disk, 360, false, &error)) << error;
+  rig.WriteFile("SRC/SET.1", DiskFile("SET", 1, 1, 0, {{"BIG", 8000, false, std::string(8000, 'b')}}));
+  gSeen.clear();
+  gCancelAt.clear();
+  DesignBoxHook = OnBox;
+  lib::InstallDiskErrorTrap();
+  EXPECT_FALSE(RestoreDesign("C:\\SRC\\", "SET", "NEW"));
+  lib::RemoveDiskErrorTrap();
+  DesignBoxHook = nullptr;
+  EXPECT_EQ(gSeen, std::vector<std::string>{"Unable to write to disk/Disk Full"});
+}
+
 TEST(RestorePlanNames, StillADosNameAfterTheRename) {
   RestorePlan plan("C:\\PROJ\\LONGNAME\\", "A", "LONGNAME");
   plan.StartDisk(false);
@@ -401,11 +436,11 @@ TEST(RestorePlanNames, StillADosNameAfterTheRename) {
 
 TEST_F(BackupRestore, SetsOfferedForEveryCountFromOne) {
   for (uint16_t disks : {0, 1, 30, 31, 500})
-    rig_->WriteFile("SRC/S" + std::to_string(disks) + ".1", DiskFile("S", 1, disks, 0, {}));
+    rig_->WriteFile(testing::Cat({"SRC/S", std::to_string(disks), ".1"}), DiskFile("S", 1, disks, 0, {}));
   rig_->WriteFile("SRC/T.2", DiskFile("T", 2, 2, 0, {}));
   rig_->WriteFile("SRC/SHORT.1", "tiny");
   std::vector<std::string> got;
-  for (const BackupSet& s : FindBackupSets("C:\\SRC\\")) got.push_back(s.name + "/" + std::to_string(s.disks));
+  for (const BackupSet& s : FindBackupSets("C:\\SRC\\")) got.push_back(testing::Cat({s.name, "/", std::to_string(s.disks)}));
   EXPECT_EQ(got, (std::vector<std::string>{"S1/1", "S30/30", "S31/31", "S500/500"}));
 }
 

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lib/dos_services.h"
 #include "lib/heaps.h"
+#include "platform/dos/dos_diskette.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
 #include "shell/designs/design_paths.h"
@@ -45,10 +48,10 @@ class Lists : public ::testing::Test {
     rig_ = std::make_unique<DesignsRig>();
     SetListDesignName("ALPHA");
   }
-  std::string Design(const std::string& rel = "") const { return rig_->HostPath("PROJ/ALPHA/" + rel); }
+  std::string Design(const std::string& rel = "") const { return rig_->HostPath(testing::Cat({"PROJ/ALPHA/", rel})); }
   void Files(const std::vector<std::string>& names) const {
     std::filesystem::create_directories(Design());
-    for (const std::string& n : names) rig_->WriteFile("PROJ/ALPHA/" + n, n);
+    for (const std::string& n : names) rig_->WriteFile(testing::Cat({"PROJ/ALPHA/", n}), n);
   }
   std::unique_ptr<DesignsRig> rig_;
 };
@@ -101,7 +104,7 @@ TEST_F(Lists, StoredLengthsAreClampedAndTheRecordKept) {
   for (int shown : {62, 63, 64, 200, 255}) {
     SCOPED_TRACE(shown);
     Files({"A.SCH", "B.SCH"});
-    std::string line = "A.SCH         " + std::string(49, 'd');
+    std::string line = testing::Cat({"A.SCH         ", std::string(49, 'd')});
     rig_->WriteFile("PROJ/ALPHA/FILES.LST", Record(line, shown, 0xEE) + Record("B.SCH         bee"));
     LoadFileList(false);
     ASSERT_EQ(ListCount(ListKind::Files), 3);
@@ -128,7 +131,7 @@ TEST_F(Lists, TotalSizeAndNewestStamp) {
     std::filesystem::remove_all(Design());
     uint32_t total = 0;
     for (const auto& [name, stamp] : c.files) {
-      rig_->WriteFile("PROJ/ALPHA/" + name, std::string(100 + name[0], 'x'));
+      rig_->WriteFile(testing::Cat({"PROJ/ALPHA/", name}), std::string(100 + name[0], 'x'));
       DesignsRig::SetStamp(Design(name), stamp);
       total += 100 + name[0];
     }
@@ -171,8 +174,8 @@ TEST_F(Lists, DesignListFromTheProjectDirectory) {
 TEST_F(Lists, AtMost150Designs) {
   std::string stored;
   for (int i = 0; i < 151; ++i) {
-    const std::string name = "D" + std::to_string(1000 + i);
-    std::filesystem::create_directories(rig_->HostPath("PROJ/" + name));
+    const std::string name = testing::Cat({"D", std::to_string(1000 + i)});
+    std::filesystem::create_directories(rig_->HostPath(testing::Cat({"PROJ/", name})));
     stored += Record(name);
   }
   std::filesystem::remove_all(rig_->HostPath("PROJ/TEMPLATE"));
@@ -241,9 +244,30 @@ TEST_F(Lists, ASaveThatCannotCreateKeepsTheOldList) {
   EXPECT_EQ(rig_->ReadFile("PROJ/ALPHA/FILES.LST"), old);
 }
 
+TEST(ListsOnADiskette, AWriteThatFailsKeepsTheOldListAndEnds) {
+  // The project on a diskette with room for the new list's name but not its
+  // records: the program ends with the DOS error, the old list intact.
+  DesignsRig rig({}, "A:\\");
+  const std::string disk = std::filesystem::path(rig.root()).parent_path() / "D1";
+  std::filesystem::create_directories(disk + "/ALPHA");
+  const std::string old = Record("A.SCH         keep me");
+  std::ofstream(disk + "/ALPHA/FILES.LST", std::ios::binary) << old;
+  std::ofstream(disk + "/ALPHA/A.SCH", std::ios::binary) << "a";
+  std::ofstream(disk + "/JUNK.BIN", std::ios::binary) << std::string(352 * 1024, 'j');
+  std::string error;
+  ASSERT_TRUE(pc::dos::InsertDiskette('A', disk, 360, false, &error)) << error;
+  SetListDesignName("ALPHA");
+  LoadFileList(false);
+  ASSERT_EQ(ListCount(ListKind::Files), 2);
+  EXPECT_EXIT(SaveFileList(), ::testing::ExitedWithCode(14), "");
+  std::ifstream in(disk + "/ALPHA/FILES.LST", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  EXPECT_FALSE(std::filesystem::exists(disk + "/ALPHA/FILES.$$$"));
+}
+
 TEST_F(Lists, FullPoolStopsTheListGrowing) {
   Files({});
-  for (int i = 0; i < 1700; ++i) rig_->WriteFile("PROJ/ALPHA/F" + std::to_string(10000 + i), "");
+  for (int i = 0; i < 1700; ++i) rig_->WriteFile(testing::Cat({"PROJ/ALPHA/F", std::to_string(10000 + i)}), "");
   LoadFileList(false);
   const uint16_t n = ListCount(ListKind::Files);
   EXPECT_GT(n, 0);

@@ -115,12 +115,4 @@ void DeleteVersionFile() {
   if (JoinPath(path, {lib::ProgramDirectory(), "VERSION.TXT"})) lib::DeleteFile(path, f);
 }
 
-void ShowShortMessage(std::string_view text) {
-  const int16_t n = int16_t(text.size() > 255 ? 255 : text.size());
-  if (DesignBoxHook) DesignBoxHook(text, {});
-  pc::Scratch counted(size_t(n) + 1);
-  SetCountedText(counted.ptr(), text, uint8_t(n));
-  ui::ShowMessage(int16_t(330 - 4 * n), 141, int16_t(360 + 4 * n), 209, counted.ptr(), 1);
-}
-
 }  // namespace hub::shell

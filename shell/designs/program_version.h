@@ -46,7 +46,4 @@ uint16_t ShowProgramVersion(std::string_view programText);
 [[noreturn]] void WriteVersionFile();
 void DeleteVersionFile();
 
-// A message box sized for the text: (330 - 4n, 141) to (360 + 4n, 209).
-void ShowShortMessage(std::string_view text);
-
 }  // namespace hub::shell

@@ -54,7 +54,7 @@ TEST_F(Versions, MarkersInProgramFiles) {
       {"a restart skips the breaking byte", "VVERSION \"1\"", "This is a pre-HUB version of C:\\HUB\\EXE\\TOOL.EXE"},
       {"no quotes after it", "VERSION 3.0 and no quote", "TOOL.EXE: "},
       {"no closing quote", "VERSION \"3.0 to the end", "TOOL.EXE: 3.0 to the end"},
-      {"60 characters keep 50", "VERSION\"" + sixty + "\"", "TOOL.EXE: " + sixty.substr(0, 50)},
+      {"60 characters keep 50", testing::Cat({"VERSION\"", sixty, "\""}), testing::Cat({"TOOL.EXE: ", sixty.substr(0, 50)})},
       {"across the 8192-byte block", std::string(8190, 'x') + "VERSION \"4.20\"", "TOOL.EXE: 4.20"},
       {"the quote across the block", std::string(8185, 'x') + "VERSION \"4.21\"", "TOOL.EXE: 4.21"},
   };
@@ -76,7 +76,7 @@ TEST_F(Versions, ProgramPathsAndMissingPrograms) {
   gSeen.clear();
   EXPECT_EQ(ShowProgramVersion("NONE.EXE"), 0);
   // A path too long for a file name is not cut to one that might exist.
-  rig_->WriteFile("HUB/EXE/" + std::string(8, 'L') + ".EXE", "VERSION \"x\"");
+  rig_->WriteFile(testing::Cat({"HUB/EXE/", std::string(8, 'L'), ".EXE"}), "VERSION \"x\"");
   EXPECT_EQ(ShowProgramVersion(std::string(60, 'L') + ".EXE"), 0);
   EXPECT_EQ(gSeen[0], "C:\\HUB\\EXE\\NONE.EXE not found");
   EXPECT_EQ(gSeen[1], std::string(60, 'L') + ".EXE not found");

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gMachine = new testing::DesignsRig();
   hub::pc::SetFaultHandler(hub::fuzz::AbortOnFault);
   std::atexit([] { delete gMachine; });
-  for (const std::string& f : kFiles) gMachine->WriteFile("PROJ/ALPHA/" + f, f);
+  for (const std::string& f : kFiles) gMachine->WriteFile(testing::Cat({"PROJ/ALPHA/", f}), f);
   SetListDesignName("ALPHA");
   return 0;
 }

@@ -23,11 +23,15 @@
 namespace hub::shell::testing {
 
 namespace {
-const std::vector<std::string> kEnvironment = {
-    "DRELMPROJ=C:\\PROJ\\", "DRELMEXE=C:\\HUB\\EXE\\", "DRELMHUB=C:\\HUB\\", "COMSPEC=Z:\\COMMAND.COM"};
+std::vector<std::string> Environment(const std::string& project) {
+  std::string proj = "DRELMPROJ=";
+  proj += project;
+  return {proj, "DRELMEXE=C:\\HUB\\EXE\\", "DRELMHUB=C:\\HUB\\", "COMSPEC=Z:\\COMMAND.COM"};
 }
+}  // namespace
 
-DesignsRig::DesignsRig(pc::MachineConfig config) : UiRig(config, "VIDSETUP.DRV", true, kEnvironment) {
+DesignsRig::DesignsRig(pc::MachineConfig config, const std::string& project)
+    : UiRig(config, "VIDSETUP.DRV", true, Environment(project)) {
   std::filesystem::create_directories(HostPath("PROJ/TEMPLATE"));
   std::filesystem::create_directories(HostPath("HUB/EXE"));
   lib::InitEnvironment();

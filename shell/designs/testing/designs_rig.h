@@ -4,8 +4,10 @@
 // design trees with file dates and to read them back.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/testing/ui_rig.h"
@@ -19,7 +21,8 @@ struct Stamp {
 
 class DesignsRig : public ui::testing::UiRig {
  public:
-  explicit DesignsRig(pc::MachineConfig config = {});
+  // project: DRELMPROJ (a diskette's root, say, for the tests of full disks).
+  explicit DesignsRig(pc::MachineConfig config = {}, const std::string& project = "C:\\PROJ\\");
 
   // A host path's modification time as DOS shows it (local time).
   static void SetStamp(const std::string& hostPath, const Stamp& s);
@@ -30,6 +33,13 @@ class DesignsRig : public ui::testing::UiRig {
   // Answers the next boxes: each entry is the keys of one box.
   static void Answer(const std::vector<std::vector<const char*>>& boxes);
 };
+
+// Texts joined (built by appending, so the Release build with GCC 12 compiles).
+inline std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s += p;
+  return s;
+}
 
 // Keys that choose a choice box's right-hand button (Continue, OK) and the
 // one left of it (Cancel).
