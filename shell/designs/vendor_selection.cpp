@@ -14,9 +14,10 @@
 #include "shell/designs/design_paths.h"
 #include "shell/designs/dialog_support.h"
 #include "shell/designs/directory_scan.h"
-#include "shell/designs/program_version.h"
+#include "shell/designs/design_boxes.h"
 #include "shell/screens/hub_data_check.h"
 #include "shell/screens/hub_data_file.h"
+#include "shell/screens/local_configuration.h"
 #include "ui/button.h"
 #include "ui/entry_field.h"
 #include "ui/keyboard.h"
@@ -127,7 +128,7 @@ std::string VendorDataFileFault(std::string_view name) {
   return "";
 }
 
-uint8_t VendorSelection(std::string& dataFileName, AskSaveProcedure askSave) {
+uint8_t VendorSelection(const HubDataImage& image, std::string& dataFileName) {
   DialogData d(512);
   const DialogRect r = DesignDialogRect();
   const std::string remembered = dataFileName;
@@ -150,7 +151,7 @@ uint8_t VendorSelection(std::string& dataFileName, AskSaveProcedure askSave) {
     const FarPtr chosen = ui::DialogKeyLoop();
     if (chosen == list && VendorListSelection() != handled) {
       handled = VendorListSelection();
-      if (askSave) askSave();
+      if (LocalConfigurationsChanged()) AskSaveLocalConfigurations(image);
       std::string name = VendorName(handled);
       selected = name.substr(0, std::min(name.find(' '), size_t(kVendorNameLength)));
       SetCountedText(nameText, selected, kVendorNameLength);
@@ -158,7 +159,7 @@ uint8_t VendorSelection(std::string& dataFileName, AskSaveProcedure askSave) {
       ui::DrawUIObject(field);
       ui::PointerOn();
     } else if (chosen == cancel) {
-      if (askSave) askSave();
+      if (LocalConfigurationsChanged()) AskSaveLocalConfigurations(image);
       selected = remembered;
       break;
     } else if (chosen == ok) {
@@ -173,7 +174,7 @@ uint8_t VendorSelection(std::string& dataFileName, AskSaveProcedure askSave) {
   // shell is shown and the data file in use stays.
   const std::string fault = VendorDataFileFault(selected);
   if (!fault.empty()) {
-    ShowShortMessage(fault);
+    ShowDesignMessage(500, 55, fault);
     return kVendorUnchanged;
   }
   dataFileName = selected;

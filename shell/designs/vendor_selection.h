@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/machine/farptr.h"
+#include "shell/screens/hub_data_file.h"
 
 namespace hub::shell {
 
@@ -34,12 +35,10 @@ uint16_t VendorListSelection();          // 1-based, 0 for none
 // it loads): the name in the current directory, else in TEMPLATE.
 std::string VendorDataFileFault(std::string_view name);
 
-// How the dialog asks to save the local configurations before the data file
-// may change; the shell's question, which asks only when they changed.
-using AskSaveProcedure = void (*)();
-
-// The dialog. dataFileName is the name in use; it becomes the chosen one
+// The dialog. Before the data file may change (a vendor picked from the
+// list, or Cancel) it asks to save the image's local configurations when
+// they changed. dataFileName is the name in use; it becomes the chosen one
 // when the result is 7.
-uint8_t VendorSelection(std::string& dataFileName, AskSaveProcedure askSave);
+uint8_t VendorSelection(const HubDataImage& image, std::string& dataFileName);
 
 }  // namespace hub::shell

@@ -6,13 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "lib/hub_data_layout.h"
+#include "platform/machine/memory.h"
 #include "platform/runtime/dos_calls.h"
 #include "shell/designs/design_boxes.h"
+#include "shell/screens/local_configuration.h"
 #include "shell/designs/testing/designs_rig.h"
+#include "shell/designs/vendor_commands.h"
+#include "shell/screens/action_interpreter.h"
+#include "shell/screens/shell_startup.h"
 #include "tools/data_file/data_compiler.h"
 #include "ui/keyboard.h"
 
@@ -39,12 +46,10 @@ std::string DataFile() {
 }
 
 std::vector<std::string> gSeen;
-int gAsked = 0;
 void OnBox(std::string_view line1, std::string_view) {
   gSeen.emplace_back(line1);
   DesignsRig::Answer({testing::kRight});
 }
-void CountAsk() { ++gAsked; }
 
 class Vendors : public ::testing::Test {
  protected:
@@ -55,8 +60,8 @@ class Vendors : public ::testing::Test {
     rig_->WriteFile("PROJ/ALPHA/KEEP.TXT", "");
     ASSERT_EQ(pc::DosChangeDirectory("C:\\PROJ\\ALPHA"), 0);
     gSeen.clear();
-    gAsked = 0;
     DesignBoxHook = OnBox;
+    SetLocalConfigurationsChanged(false);
   }
   void TearDown() override {
     DesignBoxHook = nullptr;
@@ -129,6 +134,9 @@ TEST_F(Vendors, AChoiceIsCheckedAsTheReloadReadsIt) {
   for (const Case& c : cases) EXPECT_EQ(VendorDataFileFault(c.name), c.fault) << c.name;
 }
 
+// The question's No.
+const std::vector<const char*> kNo = {"Home", "Tab", "Enter"};
+
 // Keys that put a name into the "Selected vendor" field: focus it (OK,
 // Cancel, the list, the field), clear its twelve characters, type.
 void TypeName(const std::string& name) {
@@ -164,19 +172,57 @@ TEST_F(Vendors, TheDialogSwitchesOnlyToADataFileThatLoads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gSeen.clear();
-    gAsked = 0;
+    // Picking from the list and Cancel ask to save the changed local
+    // configurations first: answered No.
+    const bool asks = c.pickFirst || c.cancel;
+    SetLocalConfigurationsChanged(asks);
     if (c.typed) TypeName(c.typed);
     // From the list's line-up box two steps left to its first row.
     if (c.pickFirst) DesignsRig::Keys({"Home", "Tab", "Tab", "Left", "Left", "Enter"});
+    if (c.pickFirst) DesignsRig::Answer({kNo});
     DesignsRig::Keys({"Home"});
     if (c.cancel) DesignsRig::Keys({"Tab"});
     DesignsRig::Keys({"Enter"});
+    if (c.cancel) DesignsRig::Answer({kNo});
     std::string inUse = "DRELMHUB.DAT";
-    EXPECT_EQ(VendorSelection(inUse, CountAsk), c.result);
+    EXPECT_EQ(VendorSelection(HubDataImage(), inUse), c.result);
     EXPECT_EQ(inUse, c.inUse);
     EXPECT_EQ(gSeen, c.boxes);
-    EXPECT_EQ(gAsked, c.cancel || c.pickFirst ? 1 : 0);
+    EXPECT_FALSE(LocalConfigurationsChanged());
+    EXPECT_FALSE(std::filesystem::exists(rig_->HostPath("PROJ/ALPHA/DRELMHUB.DAT")));
   }
+}
+
+std::string gNewName;
+void TakeName(std::string_view name) { gNewName = name; }
+
+// In the shell: Vendor_Window in the INTERNAL table hands the chosen name
+// to the shell; the maintenance commands do their work and leave the end of
+// the program to the start-up.
+TEST_F(Vendors, TheShellsEntries) {
+  InitVendorCommands(TakeName);
+  const std::string data = DataFile();
+  rig_->WriteFile("PROJ/TEMPLATE/DRELMHUB.DAT", data);
+  rig_->WriteFile("PROJ/TEMPLATE/ACME.DAT", data);
+  std::string code(1, char(lib::TokenByte(lib::kTokInternal)));
+  code += "Vendor_Window";
+  code += '\0';
+  code += char(lib::TokenByte(lib::kTokSemicolon));
+  const pc::FarPtr at = rig_->Data(uint16_t(code.size()));
+  pc::CopyToReal(at, code.data(), code.size());
+  HubDataImage image;
+  image.base = at;
+  image.nextFree = at + int(code.size());
+  image.capacity = uint16_t(code.size());
+  TypeName("ACME.DAT");
+  DesignsRig::Keys({"Home", "Enter"});
+  pc::FarPtr next = lib::kNilPtr;
+  EXPECT_EQ(RunActionCode(image, next, at), kVendorChanged);
+  EXPECT_EQ(gNewName, "ACME.DAT");
+
+  const size_t before = rig_->ConsoleLog().size();
+  MergeAllVendorFiles();
+  EXPECT_EQ(rig_->ConsoleLog().substr(before), "Done.\r\n");
 }
 
 }  // namespace
