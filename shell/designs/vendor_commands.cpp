@@ -28,8 +28,8 @@ void InitVendorCommands(void (*setDataFileName)(std::string_view name)) {
   InitActionInterpreter();
   gSetDataFileName = setDataFileName;
   PlugInternalCommand("Vendor_Window", VendorWindow);
-  MergeAllVendorFiles = MergeEveryVendorFile;
-  MergeVendorFile = MergeOneVendorFile;
+  MergeAllVendorFilesHook = MergeEveryVendorFile;
+  MergeVendorFileHook = MergeOneVendorFile;
 }
 
 }  // namespace hub::shell

@@ -221,7 +221,7 @@ TEST_F(Vendors, TheShellsEntries) {
   EXPECT_EQ(gNewName, "ACME.DAT");
 
   const size_t before = rig_->ConsoleLog().size();
-  MergeAllVendorFiles();
+  MergeAllVendorFilesHook();
   EXPECT_EQ(rig_->ConsoleLog().substr(before), "Done.\r\n");
 }
 
