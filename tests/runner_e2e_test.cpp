@@ -1,6 +1,6 @@
 // The runner's manners: its help and version, errors in words for option
-// files, the console on standard output in a headless run, and the snapshot
-// key's folder.
+// files, the console on standard output in a headless run, the beeps it
+// reports, and the snapshot key's folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +60,31 @@ TEST(RunnerManners, AHeadlessRunShowsTheConsoleOnStandardOutputUnlessLogged) {
   EXPECT_EQ(logged.status, 0) << logged.err;
   EXPECT_EQ(logged.out, "");
   EXPECT_NE(t.Log().find("README   TXT"), std::string::npos) << t.Log();
+}
+
+// BEL written to CON rings the bell (the console log keeps the byte); the
+// count comes in one line once the program has ended.
+TEST(RunnerManners, TheRunReportsHowOftenTheBellRang) {
+  struct Case {
+    const char* what;
+    std::string batch;
+    std::string err;
+  } cases[] = {
+      {"no bell, no line", "@ECHO quiet\r\n", ""},
+      {"one", "@ECHO \x07\r\n", "hubpc: 1 beep\n"},
+      {"three, over two lines", "@ECHO \x07\x07\r\n@ECHO a\x07" "b\r\n", "hubpc: 3 beeps\n"},
+  };
+  for (const Case& c : cases) {
+    Tree t;
+    t.Write("BELL.BAT", c.batch);
+    RunResult r = RunHubpc({"--headless", "--mount", "C:=" + t.c(), "--console-log", t.LogPath(), "--",
+                            "Z:\\COMMAND.COM", "/C", "BELL.BAT"});
+    EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    const std::string log = t.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\x07'), std::count(c.batch.begin(), c.batch.end(), '\x07'))
+        << c.what;
+  }
 }
 
 TEST(RunnerManners, SnapshotsGoToTheSnapshotFolderUnderTheNextFreeNumber) {

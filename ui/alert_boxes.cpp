@@ -168,7 +168,17 @@ void LeaveAlertLevel() {
   const AlertLevel l = gState.levels[gState.level];
   CloseDialogScope();
   --gState.level;
-  RedrawTopScope(l.x1, l.y1, int16_t(l.x2 + 4), int16_t(l.y2 + 4), true);
+  const int16_t x2 = int16_t(l.x2 + 4), y2 = int16_t(l.y2 + 4);
+  // The top scope repaints only its own box: a box that reached past the one
+  // beneath it has everything repainted, so the dialog shows no hole.
+  if (gState.level > 0) {
+    const AlertLevel& b = gState.levels[gState.level];
+    if (l.x1 < b.x1 || l.y1 < b.y1 || x2 > b.x2 + 4 || y2 > b.y2 + 4) {
+      RedrawArea(l.x1, l.y1, x2, y2, true);
+      return;
+    }
+  }
+  RedrawTopScope(l.x1, l.y1, x2, y2, true);
 }
 
 void LowerAlertLevel() {

@@ -106,28 +106,49 @@ TEST_F(AlertBoxes, AskChoiceReturnsTheButtonChosen) {
 }
 
 TEST_F(AlertBoxes, ClosingANestedBoxLeavesTheBoxBeneathWhole) {
-  // An alert at level 1 (its own scope with a button), then a choice box over it.
-  const uint16_t level = EnterAlertLevel(100, 100, 500, 300);
-  AlertLevel& l = AlertLevelRecord(level);
-  l.lines[0] = Text("The alert beneath");
-  l.lineCount = 1;
-  DrawAlertLevel(level, true);
-  DrawUIObject(CreateButton(390, 260, Text("OK")));
-  PointerOff();
-  const std::vector<uint8_t> before = UiRig::Area(0, 0, 639, 479);
-  UiRig::Keys({"Tab", "Enter"});  // from the alert's button to the choice box's
-  EXPECT_EQ(AskChoice(0, 0, 300, 80, Text("Go"), lib::kNilPtr, lib::kNilPtr, Text("Over it"), lib::kNilPtr,
-                      lib::kNilPtr),
-            0);
-  EXPECT_EQ(AlertLevelInUse(), 1);
-  PointerOff();
-  EXPECT_EQ(UiRig::Area(0, 0, 639, 479), before);
-  // Redrawing everything repaints each box with its own level.
-  slots::ClearRectangle(0, 0, 639, 469);
-  RedrawAllObjects(false);
-  PointerOff();
-  EXPECT_EQ(UiRig::Area(0, 0, 639, 479), before);
-  LeaveAlertLevel();
+  struct Case {
+    const char* what;
+    int16_t width;  // of the centred box over the alert
+    bool choice;    // a choice box, else a message box
+  } cases[] = {
+      {"a choice box inside the alert", 300, true},
+      {"a message box inside the alert", 300, false},
+      // Over the dialog's button beside the alert too: it is repainted.
+      {"a choice box reaching past the alert", 600, true},
+      {"a message box reaching past the alert", 600, false},
+  };
+  for (const Case& c : cases) {
+    OpenDialogScope(nullptr);
+    DrawUIObject(CreateButton(24, 210, Text("Aside")));
+    // An alert at level 1 (its own scope with a button), then a box over it.
+    const uint16_t level = EnterAlertLevel(100, 100, 500, 300);
+    AlertLevel& l = AlertLevelRecord(level);
+    l.lines[0] = Text("The alert beneath");
+    l.lineCount = 1;
+    DrawAlertLevel(level, true);
+    DrawUIObject(CreateButton(390, 260, Text("OK")));
+    PointerOff();
+    const std::vector<uint8_t> before = UiRig::Area(0, 0, 639, 479);
+    UiRig::Keys({"Tab", "Enter"});  // from the alert's button to the box's
+    if (c.choice) {
+      EXPECT_EQ(AskChoice(0, 0, c.width, 80, Text("Go"), lib::kNilPtr, lib::kNilPtr, Text("Over it"),
+                          lib::kNilPtr, lib::kNilPtr),
+                0)
+          << c.what;
+    } else {
+      ShowMessage(0, 0, c.width, 80, Text("Over it"), 1);
+    }
+    EXPECT_EQ(AlertLevelInUse(), 1) << c.what;
+    PointerOff();
+    EXPECT_EQ(UiRig::Area(0, 0, 639, 479), before) << c.what;
+    // Redrawing everything repaints each box with its own level.
+    slots::ClearRectangle(0, 0, 639, 469);
+    RedrawAllObjects(false);
+    PointerOff();
+    EXPECT_EQ(UiRig::Area(0, 0, 639, 479), before) << c.what;
+    LeaveAlertLevel();
+    CloseDialogScope();
+  }
 }
 
 int gRuns = 0;

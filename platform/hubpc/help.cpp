@@ -46,7 +46,8 @@ std::string HelpText() {
       "\n"
       "Drive Z: holds the command interpreter COMMAND.COM. In the window, Ctrl-Alt-P\n"
       "saves a snapshot and Ctrl-Pause is Ctrl-Break. A bad option or a program that\n"
-      "cannot be started gives exit status 125.\n";
+      "cannot be started gives exit status 125. A run in which the bell rang ends\n"
+      "with one line on standard error giving the number of beeps.\n";
   return text;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/input/input_queue.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/run_group.h"
+#include "platform/video/machine_video.h"
 
 namespace {
 
@@ -126,6 +127,9 @@ int main(int argc, char** argv) {
   }
   program.join();
   FinishRunGroup();
+  // The bell rings silently in the machine; the run reports how often.
+  if (const uint32_t beeps = video::MachineAdapter().beeps)
+    std::fprintf(stderr, "hubpc: %u beep%s\n", unsigned(beeps), beeps == 1 ? "" : "s");
   if (err) return Refuse("cannot start " + o.program + ": " + dos::DescribeDosError(err));
   if (!scriptOk) return Refuse(error);
   if (RunEndReason() == RunEnd::InputRanOut) {

@@ -12,9 +12,15 @@
 // PrintScreen procedure was called to RESULT.TXT and
 // ends with 0, on Cancel with 1. With /W the world is 900 pixels tall, with
 // the button Far (which counts its presses) at its foot.
+// The editor is C:\EDITOR.EXE with the options "/R", the output file
+// OUTPUT.LST and the alert's source BOARD.SCH.
 // Switches: /P Print Screen disabled, /Y vertical motion reversed, /N no
 // resume point (else one that closes every scope and shows the dialog again),
-// /F 151 objects more in the dialog (one past the table's capacity).
+// /F 151 objects more in the dialog (one past the table's capacity), /A the
+// alert with both View buttons as well (flags 16h), /E the editor found, /T
+// the choice box with two buttons only, /C Print Screen opening a choice box
+// of its own (over whatever box is open), /H the Help button showing the help
+// topic named by the first word of the tail, /L a pick list of 60 entries.
 #include <cstring>
 #include <string>
 
@@ -67,7 +73,7 @@ struct Program {
   FarPtr name, checked, code, mode, colour;
   FarPtr listCount, listChoice, insertCount, insertAt, chosen;
   FarPtr listItems, insertItems, options, codeDependents, sortDependents;
-  FarPtr lineBuffer, helpDirectory;
+  FarPtr lineBuffer, helpDirectory, editorFound;
   std::string alert = "-", choice = "-", pick = "-", input = "-";
   int farPresses = 0;
   bool printed = false;  // the PrintScreen procedure was called
@@ -87,7 +93,21 @@ FarPtr Counted(std::string_view text, uint16_t capacity = 0) {
   return at;
 }
 
-void NotePrintScreen() { gProgram.printed = true; }
+FarPtr Text(std::string_view text) {
+  const FarPtr at = Bytes(uint16_t(text.size() + 1));
+  hub::pc::PokeString(at, std::string(text));
+  return at;
+}
+
+uint16_t AskYesNoLater(FarPtr question);
+
+void NotePrintScreen() {
+  gProgram.printed = true;
+  if (!lib::SwitchFlag('C')) return;
+  ui::ClearPrintScreenRequested();
+  static const FarPtr question = Counted("Print the screen?");
+  gProgram.choice = std::to_string(AskYesNoLater(question));
+}
 
 // The static drawing, as the configurators' dialogs have it: the view is the
 // clip window of the pointer limits.
@@ -230,6 +250,12 @@ void AllocateValues() {
   gProgram.helpDirectory = Bytes(4);
   hub::pc::PokeString(gProgram.helpDirectory, "C:\\");
   ui::HelpDirectory = gProgram.helpDirectory;
+  ui::ViewOutputFile = Text("OUTPUT.LST");
+  ui::EditorProgramName = Text("C:\\EDITOR.EXE");
+  ui::EditorOptionText = Text("/R");
+  gProgram.editorFound = Bytes(1);
+  hub::pc::Poke8(gProgram.editorFound, lib::SwitchFlag('E') ? 1 : 0);
+  ui::EditorFound = gProgram.editorFound;
   gProgram.listItems = TextArray(kListTexts, kListItems);
   gProgram.insertItems = TextArray(kInsertTexts, kInsertItems);
   gProgram.codeDependents = Bytes(ui::DependentRecord::kSize);
@@ -251,35 +277,55 @@ struct BoxButton {
   FarPtr object;
 };
 
+uint16_t AskYesNoLater(FarPtr question) {
+  static const FarPtr yes = Counted("Yes"), no = Counted("No"), later = Counted("Later");
+  return ui::AskChoice(0, 0, 400, 120, yes, no, lib::SwitchFlag('T') ? lib::kNilPtr : later, question,
+                       lib::kNilPtr, lib::kNilPtr);
+}
+
+// The pick list: four boards, or with /L sixty entries "Entry 1" to
+// "Entry 60"; counted texts one after another, then a zero length.
+FarPtr PickList() {
+  static FarPtr list = lib::kNilPtr;
+  if (!lib::IsNil(list)) return list;
+  static constexpr const char* kBoards[] = {"Main board", "Tuner", "Power supply", "Display"};
+  if (lib::SwitchFlag('L')) {
+    list = Counted("Entry 1");
+    for (int k = 2; k <= 60; ++k) {
+      std::string entry = "Entry ";
+      entry += std::to_string(k);
+      Counted(entry);
+    }
+  } else {
+    list = Counted(kBoards[0]);
+    for (int k = 1; k < 4; ++k) Counted(kBoards[k]);
+  }
+  hub::pc::Poke8(Bytes(1), 0);
+  return list;
+}
+
 void OpenBox(Box box) {
-  static const FarPtr message = Counted("Something went wrong."), yes = Counted("Yes"), no = Counted("No"),
-                      later = Counted("Later"), question = Counted("Keep the changes?"),
-                      pickPrompt = Counted("Pick a board:");
+  static const FarPtr message = Counted("Something went wrong."), question = Counted("Keep the changes?"),
+                      pickPrompt = Counted("Pick a board:"), source = Counted("BOARD.SCH");
   // 57 characters: 20 cells left for the text on a 640-pixel screen.
   static const FarPtr prompt = Counted("Name of the copy (up to 125 letters, digits and blanks): ");
   switch (box) {
-    case Box::kAlert:
-      gProgram.alert = std::to_string(ui::ShowMessage(0, 0, 400, 120, message, ui::kAlertRecoverCheckBox));
-      break;
-    case Box::kChoice:
-      gProgram.choice = std::to_string(ui::AskChoice(0, 0, 400, 120, yes, no, later, question, lib::kNilPtr,
-                                                     lib::kNilPtr));
-      break;
-    case Box::kHelp: ui::ShowTextFile("NOTES.TXT"); break;
-    case Box::kPick: {
-      static FarPtr list;
-      static bool built = false;
-      if (!built) {
-        built = true;
-        static constexpr const char* kBoards[] = {"Main board", "Tuner", "Power supply", "Display"};
-        // Counted texts one after another, then a zero length.
-        list = Counted(kBoards[0]);
-        for (int k = 1; k < 4; ++k) Counted(kBoards[k]);
-        hub::pc::Poke8(Bytes(1), 0);
-      }
-      gProgram.pick = std::to_string(ui::PickFromList(list, pickPrompt));
+    case Box::kAlert: {
+      const uint16_t flags = lib::SwitchFlag('A') ? ui::kAlertViewOutput | ui::kAlertRecoverCheckBox |
+                                                         ui::kAlertViewSource
+                                                   : ui::kAlertRecoverCheckBox;
+      gProgram.alert = std::to_string(ui::ShowMessageWithSource(0, 0, 400, 120, message, source, flags));
       break;
     }
+    case Box::kChoice: gProgram.choice = std::to_string(AskYesNoLater(question)); break;
+    case Box::kHelp:
+      if (lib::SwitchFlag('H')) {
+        ui::ShowHelpTopic(lib::FirstWord());
+      } else {
+        ui::ShowTextFile("NOTES.TXT");
+      }
+      break;
+    case Box::kPick: gProgram.pick = std::to_string(ui::PickFromList(PickList(), pickPrompt)); break;
     case Box::kInput: {
       ui::InputLine(prompt, gProgram.lineBuffer);
       // An empty text tells ESC from ENTER by the byte in its first position.
