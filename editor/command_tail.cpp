@@ -4,7 +4,6 @@
 
 #include "platform/machine/memory.h"
 #include "platform/runtime/dos_calls.h"
-#include "platform/runtime/program.h"
 
 namespace hub::typist {
 namespace {
@@ -32,7 +31,7 @@ EditorCommandLine ParseCommandTail(std::string_view tail) {
 }
 
 std::string ProgramCommandTail() {
-  const uint16_t psp = pc::ProgramPsp();
+  const uint16_t psp = pc::DosCurrentPsp();
   const uint8_t length = pc::Peek8(pc::FarPtr(psp, kPspTailLength));
   std::string tail;
   for (uint16_t i = 0; i < length && i < 127; ++i) {
@@ -47,7 +46,7 @@ std::string OwnProgramPath() {
   uint8_t major = 0, minor = 0;
   pc::DosVersion(&major, &minor);
   if (major < 3) return {};
-  const uint16_t env = pc::Peek16(pc::FarPtr(pc::ProgramPsp(), kPspEnvironment));
+  const uint16_t env = pc::Peek16(pc::FarPtr(pc::DosCurrentPsp(), kPspEnvironment));
   if (env == 0) return {};
   uint32_t off = 0;
   // NAME=VALUE strings, an empty one after the last, then a count word and
