@@ -207,7 +207,7 @@ void StatusMessage(std::string_view text) {
   gMessageShown = true;
   if (!w) return;
   BlankStatus(*w);
-  Put(*w, 1, StatusRow(*w), text, EditorAttribute(editor::kEditFrame), kStatusLastColumn + 1);
+  Put(*w, 1, StatusRow(*w), text, EditorAttribute(editor::kEditFrame), kArrowColumn + 1);
 }
 
 void StatusAlert(std::string_view text) {
