@@ -100,6 +100,14 @@ void CheckReference(const std::string& name, const std::string& raw) {
 
 const std::string kText = "first line\r\n\tsecond\r\nthird\r\n";
 
+// A script's wait is answered at the program's first input poll that finds
+// nothing queued. TYPIST polls the mouse once at start, and a box polls the
+// keyboard when it drops the keys typed ahead, before either is drawn; so a
+// snapshot of the start screen or of a box waits twice. After a box closes,
+// two cursor keys taken by the command loop settle the screen.
+const std::string kStart = "wait\nwait\n";
+const std::string kSettled = "wait\nkey Right\nkey Left\nwait\n";
+
 TEST(TypistE2e, StartScreenOnEachAdapter) {
   struct Case {
     const char* name;
@@ -108,7 +116,7 @@ TEST(TypistE2e, StartScreenOnEachAdapter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Tree t;
-    const EditorRun run = RunTypist(t, "wait\nSNAPSHOT\nkey Alt-E\n", "FILE.TXT", {{{"FILE.TXT", kText}}, true, c.extra});
+    const EditorRun run = RunTypist(t, kStart + "SNAPSHOT\nkey Alt-E\n", "FILE.TXT", {{{"FILE.TXT", kText}}, true, c.extra});
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     ASSERT_EQ(run.shots.size(), 1u);
     CheckReference(c.name, run.shots[0]);
@@ -183,8 +191,8 @@ TEST(TypistE2e, TailsWithAnErrorFile) {
 TEST(TypistE2e, DosCommandRestoresTheScreen) {
   Tree t;
   const EditorRun run = RunTypist(t,
-                                  "wait\nSNAPSHOT\nkey Alt-D\nwait\ntext \"ECHO HI\"\nkey Enter\nwait\nkey Space\n"
-                                  "wait\nSNAPSHOT\nkey Alt-E\n",
+                                  kStart + "SNAPSHOT\nkey Alt-D\nwait\ntext \"ECHO HI\"\nkey Enter\nwait\nkey Space\n" +
+                                      kSettled + "SNAPSHOT\nkey Alt-E\n",
                                   "FILE.TXT", WithFiles({{"FILE.TXT", kText}}));
   EXPECT_EQ(run.result.status, 0) << run.result.err;
   EXPECT_NE(run.log.find("HI"), std::string::npos) << run.log;
@@ -231,7 +239,7 @@ TEST(TypistE2e, SaveThatDoesNotFitADiskette) {
   while (big.size() < 200 * 1024) big += "0123456789012345678901234567890123456789012345678901234567890123456789\r\n";
   t.Write("../floppy/BIG.TXT", big);
   const EditorRun run = RunTypist(
-      t, "wait\ntext \"x\"\nkey Alt-O\nwait\nSNAPSHOT\nkey Space\nwait\nkey Alt-E\nwait\ntext \"Y\"\nwait\nkey Space\n"
+      t, "wait\ntext \"x\"\nkey Alt-O\nwait\nwait\nSNAPSHOT\nkey Space\nwait\nkey Alt-E\nwait\ntext \"Y\"\nwait\nkey Space\n"
          "wait\ntext \"N\"\n",
       "A:\\BIG.TXT", {{}, true, {"--floppy", "A:=" + floppy + ",360"}});
   EXPECT_EQ(run.result.status, 0) << run.result.err;
@@ -265,13 +273,14 @@ TEST(TypistE2e, HelpViewer) {
     bool help;
     std::string script;
   } cases[] = {
-      {"typist-help", true, "wait\nkey Alt-H\nwait\nSNAPSHOT\nkey Esc\nwait\nSNAPSHOT\nkey Alt-E\n"},
-      {"typist-no-help", false, "wait\nkey Alt-H\nwait\nSNAPSHOT\nkey Space\nwait\nSNAPSHOT\nkey Alt-E\n"},
+      {"typist-help", true, "wait\nkey Alt-H\nwait\nwait\nSNAPSHOT\nkey Esc\n" + kSettled + "SNAPSHOT\nkey Alt-E\n"},
+      {"typist-no-help", false,
+       "wait\nkey Alt-H\nwait\nwait\nSNAPSHOT\nkey Space\n" + kSettled + "SNAPSHOT\nkey Alt-E\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Tree t;
-    const EditorRun before = RunTypist(t, "wait\nSNAPSHOT\nkey Alt-E\n", "FILE.TXT", WithFiles({{"FILE.TXT", kText}}));
+    const EditorRun before = RunTypist(t, kStart + "SNAPSHOT\nkey Alt-E\n", "FILE.TXT", WithFiles({{"FILE.TXT", kText}}));
     Tree u;
     const EditorRun run = RunTypist(u, c.script, "FILE.TXT", WithFiles({{"FILE.TXT", kText}}, c.help));
     EXPECT_EQ(run.result.status, 0) << run.result.err;
