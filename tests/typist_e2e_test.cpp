@@ -155,6 +155,47 @@ TEST(TypistE2e, SavingAndTheExitCodes) {
   }
 }
 
+TEST(TypistE2e, CommandsReachTheSavedFile) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string file;
+    std::string other;  // B.TXT, "-" when it is not written
+    bool keyFile;
+  } cases[] = {
+      {"Ctrl-K B, K and C copy a line to the end",
+       "wait\nkey Ctrl-K\nkey B\nkey Down\nkey Ctrl-K\nkey K\nkey Ctrl-PgDn\nkey Ctrl-K\nkey C\nkey Alt-E\nwait\n"
+       "text \"Y\"\n",
+       kText + "first line\r\n", "-", false},
+      {"F3, F5 and F7 move a line to the end",
+       "wait\nkey F3\nkey Down\nkey F5\nkey Ctrl-PgDn\nkey F7\nkey Alt-E\nwait\ntext \"Y\"\n",
+       "\tsecond\r\nthird\r\nfirst line\r\n", "-", false},
+      {"Shift-F1 finds a text",
+       "wait\nkey Shift-F1\nwait\ntext \"third\"\nkey Enter\nwait\ntext \"X\"\nkey Alt-E\nwait\ntext \"Y\"\n",
+       "first line\r\n\tsecond\r\nXthird\r\n", "-", false},
+      {"Ctrl-Q A replaces through the whole text with the options dialog",
+       "wait\nkey Ctrl-Q\nkey A\nwait\ntext \"i\"\nkey Enter\nwait\ntext \"I\"\nkey Enter\nwait\nkey Down\ntext \"G\"\n"
+       "key Down\ntext \"N\"\nkey Down\nkey Down\nkey Down\ntext \"O\"\nkey Enter\nwait\nkey Alt-E\nwait\ntext \"Y\"\n",
+       "fIrst lIne\r\n\tsecond\r\nthIrd\r\n", "-", true},
+      {"two windows: edits in both, Alt-W, Alt-Q and the closing question",
+       "wait\nkey Alt-S\nwait\ntext \"B.TXT\"\nkey Enter\nwait\ntext \"b\"\nkey Alt-W\ntext \"a\"\nkey Alt-Q\nwait\n"
+       "text \"y\"\nwait\nkey Alt-E\nwait\ntext \"Y\"\n",
+       kText, "b\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree t;
+    const EditorRun run = RunTypist(t, c.script, "FILE.TXT", WithFiles({{"FILE.TXT", kText}}));
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(t.Read("FILE.TXT"), c.file);
+    if (c.other == "-")
+      EXPECT_FALSE(t.Exists("B.TXT"));
+    else
+      EXPECT_EQ(t.Read("B.TXT"), c.other);
+    EXPECT_EQ(t.Exists("HUB/EXE/TYPIST.KEY"), c.keyFile);
+  }
+}
+
 TEST(TypistE2e, TailsWithAnErrorFile) {
   std::string lines;
   for (int i = 1; i <= 8; ++i) lines += "line" + std::to_string(i) + "\r\n";
