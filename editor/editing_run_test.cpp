@@ -343,6 +343,20 @@ TEST(RunEnd, QuitAndNextKeepWhatTheRunStillUses) {
   }
 }
 
+TEST(RunEnd, MouseDragMarksAndMenuClicks) {
+  ProgramRig rig;
+  rig.WriteFile("F.TXT", "abcdefgh\r\nijklmnop\r\nqrst\r\n");
+  ProgramRig::ThenMouse(2, 1, 1);  // press: the cursor to column 2 of line 1
+  ProgramRig::ThenMouse(5, 2, 1);  // dragged to column 5 of line 2
+  ProgramRig::ThenMouse(5, 2, 0);
+  ProgramRig::ThenKeys({"F5"});
+  ProgramRig::ThenClick(70, 0, 1);  // "Exit" on the menu line
+  ProgramRig::ThenType("Y");
+  EXPECT_TRUE(EditingRun("F.TXT", false));
+  EXPECT_EQ(rig.ReadFile("F.TXT"), "amnop\r\nqrst\r\n");
+  EXPECT_EQ(ProgramRig::StepsLeft(), 0u);
+}
+
 TEST(RunEnd, TheMenuLineAndItsBlanks) {
   EXPECT_EQ(MenuWordCode(1), 0x121);   // File
   EXPECT_EQ(MenuWordCode(9), 0x11F);   // Split

@@ -308,6 +308,31 @@ TEST(TypistE2e, MenuClickOnSplit) {
   CheckReference("typist-split", run.shots[0]);
 }
 
+TEST(TypistE2e, HoldingTheUpArrowScrollsLineByLine) {
+  std::string lines;
+  for (int i = 1; i <= 60; ++i) lines += "l" + std::to_string(i) + "\r\n";
+  // From the end of the text the press takes the cursor up to row 1 (line
+  // 39); each further poll with the button held scrolls one line up. A
+  // mouse move of 8 across is one column, 16 down one row.
+  struct Case {
+    int polls;
+    int line;
+  } cases[] = {{0, 39}, {6, 34}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.polls);
+    std::string script = "wait\nkey Ctrl-PgDn\nwait\nmouse move -800 -800\nmouse move 632 16\nmouse press left\n";
+    for (int i = 0; i < c.polls; ++i) script += "wait\n";
+    script += "mouse release left\nwait\ntext \"U\"\nkey Alt-E\nwait\ntext \"Y\"\n";
+    Tree t;
+    const EditorRun run = RunTypist(t, script, "L.TXT", WithFiles({{"L.TXT", lines}}));
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    std::string want = lines;
+    const std::string at = "l" + std::to_string(c.line) + "\r\n";
+    want.insert(want.find("\n" + at) + 1, "U");
+    EXPECT_EQ(t.Read("L.TXT"), want);
+  }
+}
+
 TEST(TypistE2e, HelpViewer) {
   struct Case {
     const char* name;
