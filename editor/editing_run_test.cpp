@@ -357,6 +357,30 @@ TEST(RunEnd, MouseDragMarksAndMenuClicks) {
   EXPECT_EQ(ProgramRig::StepsLeft(), 0u);
 }
 
+TEST(RunEnd, AClickChoosesTheWindowUnderIt) {
+  ProgramRig rig;
+  rig.WriteFile("A.TXT", "abcdef\r\n");
+  rig.WriteFile("B.TXT", "uvwxyz\r\n");
+  Script({{"Alt-S", nullptr}, {nullptr, "B.TXT"}, {"Enter", nullptr}});
+  ProgramRig::ThenClick(3, 1, 1);  // window 1, text row 1, column 3
+  ProgramRig::ThenType("1");
+  ProgramRig::ThenClick(5, 14, 1);  // window 2, text row 1, column 5
+  ProgramRig::ThenType("2");
+  ProgramRig::ThenKeys({"Alt-E"});
+  ProgramRig::ThenType("Y");
+  ProgramRig::ThenType("Y");
+  EXPECT_TRUE(EditingRun("A.TXT", false));
+  EXPECT_EQ(rig.ReadFile("A.TXT"), "ab1cdef\r\n");
+  EXPECT_EQ(rig.ReadFile("B.TXT"), "uvwx2yz\r\n");
+  // Row 12 between the windows stayed blank while there were two.
+  bool blank = true;
+  for (size_t i = 0; i < ProgramRig::Waits().size(); ++i)
+    if (i >= 7 && i <= 11) blank = blank && ProgramRig::WaitRow(i, 12) == std::string(80, ' ') &&
+                                  ProgramRig::WaitAttr(i, 0, 12) == 0x07;
+  EXPECT_TRUE(blank);
+  EXPECT_EQ(ProgramRig::StepsLeft(), 0u);
+}
+
 TEST(RunEnd, TheMenuLineAndItsBlanks) {
   EXPECT_EQ(MenuWordCode(1), 0x121);   // File
   EXPECT_EQ(MenuWordCode(9), 0x11F);   // Split
