@@ -88,3 +88,21 @@ function(hub_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
   hub_uses(${name} ${B_USES})
 endfunction()
+
+# The data files compiled from tests/fixtures/hubdata/*.hubsrc (target
+# hub_data_fixtures): NAME.hubsrc becomes NAME in upper case with .DAT.
+set(HUB_DATA_FIXTURE_DIR ${CMAKE_BINARY_DIR}/fixtures/hubdata)
+
+# hub_data_file(TARGET SOURCE OUTPUT): compiles a data-file source with the
+# data-file tool into OUTPUT at build time; TARGET is made by ALL.
+function(hub_data_file target source output)
+  get_filename_component(source_path ${source} ABSOLUTE)
+  get_filename_component(output_dir ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+    COMMAND hubdata compile ${source_path} ${output}
+    DEPENDS hubdata ${source_path}
+    COMMENT "Compiling the data file ${output}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()

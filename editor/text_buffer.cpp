@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "editor/file_names.h"
 #include "platform/machine/scratch.h"
@@ -85,10 +86,26 @@ void NoteLineEnd(TextBuffer* b, bool lfAlone) {
   b->lfLineEnds = lfAlone;
 }
 
+// A line record with room for n characters in the same allocation, right
+// behind the record: a line read from the file costs one allocation. The
+// block always reaches past the record, so no text allocated later can
+// start where the record ends.
+TextLine* NewLineWithRoom(int32_t n) {
+  void* block = ::operator new(sizeof(TextLine) + size_t(std::max(n, 1)));
+  TextLine* line = new (block) TextLine;
+  if (n > 0) {
+    line->text = reinterpret_cast<char*>(line + 1);
+    line->capacity = n;
+  }
+  ChargeTextMemory(kLineRecordCost + n);
+  return line;
+}
+
+bool TextInline(const TextLine* line) { return line->text == reinterpret_cast<const char*>(line + 1); }
+
 // The unread bytes [readIndex, readIndex + n) become the current line.
 void FinishLine(TextBuffer* b, int32_t n) {
-  TextLine* line = NewTextLine();
-  ReserveText(line, n);
+  TextLine* line = NewLineWithRoom(n);
   if (n > 0) std::memcpy(line->text, b->readBuffer + b->readIndex, size_t(n));
   line->length = n;
   line->serial = b->nextSerial++;
@@ -113,25 +130,23 @@ void ReleaseTextMemory(int64_t bytes) { gUsed -= bytes; }
 
 // --- Lines ---
 
-TextLine* NewTextLine() {
-  ChargeTextMemory(kLineRecordCost);
-  return new TextLine;
-}
+TextLine* NewTextLine() { return NewLineWithRoom(0); }
 
 void FreeTextLine(TextLine* line) {
   if (!line) return;
   // No buffer keeps a freed line as its saved cursor.
   for (TextBuffer* b = gHead; b; b = b->nextBuffer) ForgetSavedLine(b, line);
   ReleaseTextMemory(kLineRecordCost + line->capacity);
-  delete[] line->text;
-  delete line;
+  if (!TextInline(line)) delete[] line->text;
+  line->~TextLine();
+  ::operator delete(line);
 }
 
 void ReserveText(TextLine* line, int32_t capacity) {
   if (capacity <= line->capacity) return;
   char* text = new char[size_t(capacity)];
   if (line->length > 0) std::memcpy(text, line->text, size_t(line->length));
-  delete[] line->text;
+  if (!TextInline(line)) delete[] line->text;
   ChargeTextMemory(capacity - line->capacity);
   line->text = text;
   line->capacity = capacity;

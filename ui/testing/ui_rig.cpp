@@ -48,7 +48,9 @@ int gBytesPerRow = 80;
 
 }  // namespace
 
-UiRig::UiRig(pc::MachineConfig config, const std::string& driver, bool finishInput) : TestMachine({}, config) {
+UiRig::UiRig(pc::MachineConfig config, const std::string& driver, bool finishInput,
+             const std::vector<std::string>& env)
+    : TestMachine(env, config) {
   WriteFile("DRV/" + driver, DriverFile(driver));
   dataSeg_ = AllocateParagraphs(kDataBytes / 16);
   std::memset(pc::RealAt(pc::FarPtr(dataSeg_, 0), kDataBytes), 0, kDataBytes);
@@ -66,7 +68,8 @@ UiRig::UiRig(pc::MachineConfig config, const std::string& driver, bool finishInp
   uint8_t error = 0;
   lib::LoadDriverImage(name.ptr(), block, block, kDriverParagraphs, true, record, true, error);
   if (error) throw std::runtime_error(driver + " did not load");
-  lib::SetDisplayVector(pc::FarPtr(pc::Peek16(record + 4), pc::Peek16(record + 2)));
+  slotTable_ = pc::FarPtr(pc::Peek16(record + 4), pc::Peek16(record + 2));
+  lib::SetDisplayVector(slotTable_);
   lib::SetDriverToDisplay();
   const pc::FarPtr vars = Data(4);
   slots::Call(lib::DriverSlot::OpenGraphics, {vars.seg, vars.off, 1, vars.seg, uint16_t(vars.off + 2)});

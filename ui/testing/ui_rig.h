@@ -19,8 +19,9 @@ class UiRig : public pc::testing::TestMachine {
  public:
   // Another image may be named for the adapter of the config (WDHIRES.DRV
   // for the WD90C00). Without finishInput a test may poll for input without end.
+  // env: the environment block's variables (NAME=VALUE).
   explicit UiRig(pc::MachineConfig config = {}, const std::string& driver = "VIDSETUP.DRV",
-                 bool finishInput = true);
+                 bool finishInput = true, const std::vector<std::string>& env = {});
   // Puts back what the process-wide modules hooked in this machine.
   ~UiRig();
 
@@ -40,10 +41,13 @@ class UiRig : public pc::testing::TestMachine {
   // The pixels of a rectangle, row by row.
   static std::vector<uint8_t> Area(int x1, int y1, int x2, int y2);
   static uint32_t Beeps();
+  // The loaded driver's slot table.
+  pc::FarPtr SlotTable() const { return slotTable_; }
 
  private:
   uint16_t dataSeg_ = 0;
   uint16_t dataUsed_ = 0;
+  pc::FarPtr slotTable_;
 };
 
 }  // namespace hub::ui::testing
