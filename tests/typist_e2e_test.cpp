@@ -333,6 +333,19 @@ TEST(TypistE2e, HoldingTheUpArrowScrollsLineByLine) {
   }
 }
 
+TEST(TypistE2e, ADragMarksAndF5CutsIt) {
+  // A wait is answered while a press may still be pending in the mouse
+  // driver, so the script waits twice before the pointer moves on.
+  Tree t;
+  const EditorRun run =
+      RunTypist(t,
+                "wait\nmouse move -800 -800\nmouse move 16 16\nwait\nmouse press left\nwait\nwait\nmouse move 24 16\n"
+                "wait\nmouse release left\nwait\nkey F5\nkey Alt-E\nwait\ntext \"Y\"\n",
+                "F.TXT", WithFiles({{"F.TXT", "abcdefgh\r\nijklmnop\r\nqrstuvwx\r\n"}}));
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(t.Read("F.TXT"), "amnop\r\nqrstuvwx\r\n");
+}
+
 TEST(TypistE2e, HelpViewer) {
   struct Case {
     const char* name;
