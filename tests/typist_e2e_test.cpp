@@ -369,5 +369,18 @@ TEST(TypistE2e, HelpViewer) {
   }
 }
 
+TEST(TypistE2e, HelpSubtopicAndPgUp) {
+  Tree t;
+  const EditorRun run = RunTypist(t,
+                                  "wait\nkey Alt-H\nwait\nwait\nSNAPSHOT\nkey Enter\nwait\nSNAPSHOT\nkey PgUp\nwait\n"
+                                  "SNAPSHOT\nkey Esc\n" + kSettled + "key Alt-E\n",
+                                  "FILE.TXT", WithFiles({{"FILE.TXT", kText}}));
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  ASSERT_EQ(run.shots.size(), 3u);
+  CheckReference("typist-help-key", run.shots[1]);
+  EXPECT_FALSE(run.shots[1] == run.shots[0]);
+  EXPECT_TRUE(run.shots[2] == run.shots[0]);
+}
+
 }  // namespace
 }  // namespace hub::e2e
