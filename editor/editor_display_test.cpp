@@ -35,12 +35,12 @@ TEST(Display, LineCellsAndTheVisibleColumns) {
     int row;
     std::string shown;  // window columns 1 to 78 of the row
   } cases[] = {
-      {"a TAB at position 0 fills eight blanks", {"\tx"}, 1, 1, "        x" + std::string(69, ' ')},
-      {"TABs stop every eight columns", {"ab\tc\td"}, 1, 1, "ab      c       d" + std::string(61, ' ')},
+      {"a TAB at position 0 fills eight blanks", {"\tx"}, 1, 1, std::string("        x") + std::string(69, ' ')},
+      {"TABs stop every eight columns", {"ab\tc\td"}, 1, 1, std::string("ab      c       d") + std::string(61, ' ')},
       {"a 100-character line is cut at column 78", {Numbered(100)}, 1, 1, Numbered(78)},
       {"scrolled right by 22", {Numbered(100)}, 23, 1, Numbered(100).substr(22)},
       {"columns past 128 are never shown", {long200}, 51, 1, long200.substr(50, 78)},
-      {"the end-of-text mark after the last line", {"a"}, 1, 2, "\xEA" + std::string(77, ' ')},
+      {"the end-of-text mark after the last line", {"a"}, 1, 2, std::string("\xEA") + std::string(77, ' ')},
       {"the mark is gone when scrolled right", {"a"}, 2, 2, std::string(78, ' ')},
       {"rows after the mark are blank", {"a"}, 1, 3, std::string(78, ' ')},
   };
@@ -133,7 +133,7 @@ TEST(Display, StatusLineFieldsAndMessages) {
     View().column = c.column;
     typist::Run().overtype = c.overtype;
     DrawStatusLine();
-    EXPECT_EQ(ProgramRig::Row(24, 0, 44), " \x1B  File: C:\\DIR\\NAME.TXT" + std::string(20, ' '));
+    EXPECT_EQ(ProgramRig::Row(24, 0, 44), std::string(" \x1B  File: C:\\DIR\\NAME.TXT") + std::string(20, ' '));
     EXPECT_EQ(ProgramRig::Row(24, 45, 78), c.fields);
     EXPECT_FALSE(View().statusRedrawPending);
     b->lineNumber = 1;
@@ -143,7 +143,7 @@ TEST(Display, StatusLineFieldsAndMessages) {
   const uint32_t beeps = ProgramRig::Beeps();
   StatusAlert("String not found");
   EXPECT_EQ(ProgramRig::Beeps(), beeps + 1);
-  EXPECT_EQ(ProgramRig::Row(24), " String not found" + std::string(63, ' '));
+  EXPECT_EQ(ProgramRig::Row(24), std::string(" String not found") + std::string(63, ' '));
   EXPECT_TRUE(View().statusRedrawPending);
   EXPECT_TRUE(StatusShowsMessage());
   DrawStatusLine();
@@ -152,7 +152,7 @@ TEST(Display, StatusLineFieldsAndMessages) {
 
 TEST(Display, HeldArrowsScrollOneStepPerPoll) {
   std::vector<std::string> lines;
-  for (int i = 1; i <= 60; ++i) lines.push_back("line " + std::to_string(i));
+  for (int i = 1; i <= 60; ++i) lines.push_back(std::string("line ") + std::to_string(i));
   struct Case {
     const char* what;
     int x, y;

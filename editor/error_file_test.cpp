@@ -31,7 +31,7 @@ std::string StatusText() {
 
 TEST(FindError, EntriesOfTheErrorFile) {
   std::string source;
-  for (int i = 1; i <= 20; ++i) source += "line " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 20; ++i) source += std::string("line ") + std::to_string(i) + "\r\n";
   const std::string longMessage(100, 'm');
   struct Case {
     const char* what;
@@ -53,7 +53,7 @@ TEST(FindError, EntriesOfTheErrorFile) {
        {{true, 2, 0, " first"}, {true, 3, 0, " second"}, {false, 3, 0, "No more errors"}}},
       {"CR alone ends a message and keeps the next entry", "(2): first\r(3): second\r\n", false,
        {{true, 2, 0, " first"}, {true, 3, 0, " second"}}},
-      {"a message keeps 79 characters", "(6):" + longMessage + "\r\n", false, {{true, 6, 0, longMessage.substr(0, 79)}}},
+      {"a message keeps 79 characters", std::string("(6):") + longMessage + "\r\n", false, {{true, 6, 0, longMessage.substr(0, 79)}}},
       {"no entry at all", "nothing here\r\n", false, {{false, 1, 0, "No more errors"}}},
   };
   for (const Case& c : cases) {
@@ -72,7 +72,7 @@ TEST(FindError, EntriesOfTheErrorFile) {
     const uint32_t beeps0 = ProgramRig::Beeps();
     int n = 0;
     for (const Jump& j : c.jumps) {
-      SCOPED_TRACE("jump " + std::to_string(++n));
+      SCOPED_TRACE(std::string("jump ") + std::to_string(++n));
       EXPECT_EQ(FindError(), j.found);
       EXPECT_EQ(LineNumber(b), j.line);
       EXPECT_EQ(View().position, j.position);

@@ -36,7 +36,7 @@ TEST(KeyFile, ReadIntoWorkingTableAndBaseline) {
   } cases[] = {
       {"no file keeps the defaults", false, "", defaults},
       {"a whole file", true, full, full},
-      {"a short file fills its length", true, "\x01\x02\x03", "\x01\x02\x03" + defaults.substr(3)},
+      {"a short file fills its length", true, "\x01\x02\x03", std::string("\x01\x02\x03") + defaults.substr(3)},
       {"an empty file", true, "", defaults},
       {"a longer file gives its first 56 bytes", true, full + "extra", full},
       {"option bytes out of range are their defaults", true, badOptions,

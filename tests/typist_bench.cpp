@@ -77,13 +77,13 @@ RunStats Run(const std::vector<std::string>& args, benchmark::State& state) {
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   r.peakKilobytes = usage.ru_maxrss;
   posix_spawn_file_actions_destroy(&fa);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError(("failed: " + args[0]).c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError((std::string("failed: ") + args[0]).c_str());
   return r;
 }
 
 RunStats Typist(const Scene& s, const std::string& script, benchmark::State& state) {
   s.Write("script.txt", script);
-  return Run({HUBPC_BINARY, "--headless", "--mount", "C:=" + s.c(), "--script", s.Path("script.txt"),
+  return Run({HUBPC_BINARY, "--headless", "--mount", std::string("C:=") + s.c(), "--script", s.Path("script.txt"),
               "C:\\HUB\\EXE\\TYPIST.EXE", "BIG.TXT"},
              state);
 }

@@ -73,7 +73,7 @@ EditorRun RunTypist(Tree& t, const std::string& script, const std::string& tail,
     text.replace(at, 8, step);
   }
   t.Write("script.txt", text);
-  std::vector<std::string> args = {"--headless", "--mount", "C:=" + t.c(), "--console-log", t.LogPath(), "--script",
+  std::vector<std::string> args = {"--headless", "--mount", std::string("C:=") + t.c(), "--console-log", t.LogPath(), "--script",
                                    t.Path("script.txt")};
   args.insert(args.end(), setup.extra.begin(), setup.extra.end());
   args.push_back("C:\\HUB\\EXE\\TYPIST.EXE");
@@ -198,7 +198,7 @@ TEST(TypistE2e, CommandsReachTheSavedFile) {
 
 TEST(TypistE2e, TailsWithAnErrorFile) {
   std::string lines;
-  for (int i = 1; i <= 8; ++i) lines += "line" + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 8; ++i) lines += std::string("line") + std::to_string(i) + "\r\n";
   const std::string errors = "FILE.TXT(3)(4): bad thing\r\nFILE.TXT(6): other\r\n";
   struct Case {
     const char* what;
@@ -282,7 +282,7 @@ TEST(TypistE2e, SaveThatDoesNotFitADiskette) {
   const EditorRun run = RunTypist(
       t, "wait\ntext \"x\"\nkey Alt-O\nwait\nwait\nSNAPSHOT\nkey Space\nwait\nkey Alt-E\nwait\ntext \"Y\"\nwait\nkey Space\n"
          "wait\ntext \"N\"\n",
-      "A:\\BIG.TXT", {{}, true, {"--floppy", "A:=" + floppy + ",360"}});
+      "A:\\BIG.TXT", {{}, true, {"--floppy", std::string("A:=") + floppy + ",360"}});
   EXPECT_EQ(run.result.status, 0) << run.result.err;
   EXPECT_EQ(HostFile(floppy + "/BIG.TXT"), big);
   size_t files = 0;
@@ -310,7 +310,7 @@ TEST(TypistE2e, MenuClickOnSplit) {
 
 TEST(TypistE2e, HoldingTheUpArrowScrollsLineByLine) {
   std::string lines;
-  for (int i = 1; i <= 60; ++i) lines += "l" + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 60; ++i) lines += std::string("l") + std::to_string(i) + "\r\n";
   // From the end of the text the press takes the cursor up to row 1 (line
   // 39); each further poll with the button held scrolls one line up. A
   // mouse move of 8 across is one column, 16 down one row.
@@ -327,8 +327,8 @@ TEST(TypistE2e, HoldingTheUpArrowScrollsLineByLine) {
     const EditorRun run = RunTypist(t, script, "L.TXT", WithFiles({{"L.TXT", lines}}));
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     std::string want = lines;
-    const std::string at = "l" + std::to_string(c.line) + "\r\n";
-    want.insert(want.find("\n" + at) + 1, "U");
+    const std::string at = std::string("l") + std::to_string(c.line) + "\r\n";
+    want.insert(want.find(std::string("\n") + at) + 1, 1, 'U');
     EXPECT_EQ(t.Read("L.TXT"), want);
   }
 }
@@ -352,9 +352,9 @@ TEST(TypistE2e, HelpViewer) {
     bool help;
     std::string script;
   } cases[] = {
-      {"typist-help", true, "wait\nkey Alt-H\nwait\nwait\nSNAPSHOT\nkey Esc\n" + kSettled + "SNAPSHOT\nkey Alt-E\n"},
+      {"typist-help", true, std::string("wait\nkey Alt-H\nwait\nwait\nSNAPSHOT\nkey Esc\n") + kSettled + "SNAPSHOT\nkey Alt-E\n"},
       {"typist-no-help", false,
-       "wait\nkey Alt-H\nwait\nwait\nSNAPSHOT\nkey Space\n" + kSettled + "SNAPSHOT\nkey Alt-E\n"},
+       std::string("wait\nkey Alt-H\nwait\nwait\nSNAPSHOT\nkey Space\n") + kSettled + "SNAPSHOT\nkey Alt-E\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -372,8 +372,9 @@ TEST(TypistE2e, HelpViewer) {
 TEST(TypistE2e, HelpSubtopicAndPgUp) {
   Tree t;
   const EditorRun run = RunTypist(t,
-                                  "wait\nkey Alt-H\nwait\nwait\nSNAPSHOT\nkey Enter\nwait\nSNAPSHOT\nkey PgUp\nwait\n"
-                                  "SNAPSHOT\nkey Esc\n" + kSettled + "key Alt-E\n",
+                                  std::string("wait\nkey Alt-H\nwait\nwait\nSNAPSHOT\nkey Enter\nwait\nSNAPSHOT\n"
+                                              "key PgUp\nwait\nSNAPSHOT\nkey Esc\n") +
+                                      kSettled + "key Alt-E\n",
                                   "FILE.TXT", WithFiles({{"FILE.TXT", kText}}));
   EXPECT_EQ(run.result.status, 0) << run.result.err;
   ASSERT_EQ(run.shots.size(), 3u);

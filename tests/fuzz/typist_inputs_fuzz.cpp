@@ -28,7 +28,7 @@ testing::ScriptedFrontEnd* gScreen = nullptr;
 
 void ErrorFile(std::string_view bytes) {
   std::string source;
-  for (int i = 1; i <= 30; ++i) source += "line " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 30; ++i) source += std::string("line ") + std::to_string(i) + "\r\n";
   gMachine->WriteFile("F.C", source);
   gMachine->WriteFile("F.ERR", std::string(bytes));
   RemoveAllBuffers();
