@@ -1,12 +1,12 @@
-// HUBMAIN's design modules in the shell: their start-up calls and the
-// INTERNAL commands and maintenance switches they supply.
+// HUBMAIN's wiring of the design modules that the design commands do not
+// plug in themselves: EMU_Clear, GAT_Clear and Version in the INTERNAL
+// table, the /V switch, and the vendor commands (Vendor_Window, /A and /M)
+// with the shell's data-file name.
 #pragma once
 
 namespace hub::shell {
 
-// Sets the start-up's hooks so that the design modules are initialised with
-// the others, their commands are put into the INTERNAL table and the switches
-// /V, /A and /M reach them. Called once, before the shell starts.
+// Module initialisation (once), before the shell starts.
 void PlugDesignCommands();
 
 }  // namespace hub::shell

@@ -62,7 +62,6 @@ MainState gMain;
 void NoMaintenance() {}
 void NoMaintenanceFile(std::string_view) {}
 void Nothing() {}
-void NoDesignEntered(std::string_view) {}
 void RedrawWithoutErasing() { ui::RedrawAllObjects(false); }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
@@ -134,11 +133,9 @@ void KeyLoop() {
 
 }  // namespace
 
-void (*MergeAllCommand)() = NoMaintenance;
-void (*MergeOneCommand)(std::string_view) = NoMaintenanceFile;
-void (*VersionFileCommand)() = NoMaintenance;
-void (*InitDesignModules)() = Nothing;
-void (*DesignEntered)(std::string_view) = NoDesignEntered;
+void (*MergeAllVendorFilesHook)() = NoMaintenance;
+void (*MergeVendorFileHook)(std::string_view) = NoMaintenanceFile;
+void (*WriteVersionFileHook)() = NoMaintenance;
 
 TailSwitches ScanSwitches(std::string_view tail) {
   TailSwitches found;
@@ -265,7 +262,6 @@ void RunHubMain(uint16_t psp, FarPtr dataArea) {
   InitMainScreen();
   InitActionInterpreter();
   PlugShellCommands();
-  InitDesignModules();
   gMain = MainState{};
   gMain.startDrive = pc::DosCurrentDrive();
   std::string dir;
@@ -284,9 +280,9 @@ void RunHubMain(uint16_t psp, FarPtr dataArea) {
   // 5: the maintenance switches.
   const TailSwitches switches = ScanSwitches(gMain.tail);
   switch (switches.kind) {
-    case TailSwitches::kMergeAll: MergeAllCommand(); lib::ExitProgram(0);
-    case TailSwitches::kMergeOne: MergeOneCommand(switches.argument); lib::ExitProgram(0);
-    case TailSwitches::kVersionFile: VersionFileCommand(); lib::ExitProgram(0);
+    case TailSwitches::kMergeAll: MergeAllVendorFilesHook(); lib::ExitProgram(0);
+    case TailSwitches::kMergeOne: MergeVendorFileHook(switches.argument); lib::ExitProgram(0);
+    case TailSwitches::kVersionFile: WriteVersionFileHook(); lib::ExitProgram(0);
     case TailSwitches::kUnknown:
       lib::WriteConsoleString("Unknown command line switch \r\n");
       lib::WriteConsoleString(switches.argument);
@@ -323,7 +319,6 @@ void RunHubMain(uint16_t psp, FarPtr dataArea) {
   lib::ReadEnvironment(ConfiguredCaptureFileName());
   if (!argument.empty()) SetDesignName(argument);
   EnterInitialDesign();
-  DesignEntered(DesignName());
   FreeHubData(first);
 
   // 13: the display driver in the shared area.

@@ -29,14 +29,9 @@ void EnterInitialDesign();
 
 // The maintenance commands of /A, /M and /V (the design commands supply
 // them); each ends the program after it.
-extern void (*MergeAllCommand)();
-extern void (*MergeOneCommand)(std::string_view fileName);
-extern void (*VersionFileCommand)();
-
-// The design modules, which sit above this one: initialised with the others
-// (start-up step 1) and told the design the start-up entered.
-extern void (*InitDesignModules)();
-extern void (*DesignEntered)(std::string_view designName);
+extern void (*MergeAllVendorFilesHook)();
+extern void (*MergeVendorFileHook)(std::string_view fileName);
+extern void (*WriteVersionFileHook)();
 
 // The key loop's handling of one key; TRUE when the shell is to end.
 bool HandleMainKey(uint16_t key);
