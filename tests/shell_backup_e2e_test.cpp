@@ -150,5 +150,59 @@ TEST(ShellBackup, TwoDisketteBackupThenRestoreAsBetaWithTheWrongDiskFirst) {
   }
 }
 
+TEST(ShellBackup, VariantsOfTheBackupDialog) {
+  struct Case {
+    const char* what;
+    const char* floppy;      // the drive's diskette at the start
+    bool oldSet;             // an old ALPHA.1 on the diskette
+    std::string steps;       // from the Backup Design dialog's prefix to its message
+    const char* reference;   // the screen with the run's question or message
+    const char* closing;     // how the message ends
+    bool stored;             // a new ALPHA.1 of the whole design
+  };
+  const std::string start = Type(4, "A:") + Type(5, "ALPHA") + kHomeButton;
+  const Case cases[] = {
+      {"empty drive at detection", "none", false,
+       Tabs(4) + "key Enter\ntext \"A:\"\nkey Enter\nwait\nSNAPSHOT\ndisk A: insert D1,360\n" + kHomeButton +
+           Type(5, "ALPHA") + kHomeButton,
+       "backup-insert-formatted", kHomeButton, true},
+      {"an old ALPHA.1", "D1,360", true, start + "SNAPSHOT\n" + kHomeButton, "backup-old-set", kHomeButton, true},
+      {"write-protected diskette", "D1,360,ro", false, start + "SNAPSHOT\n" + Tabs(1) + "key Enter\nwait\n",
+       "backup-cannot-create", kHomeButton, false},
+      {"Cancel at disk 2", "D1,360", false, "", "backup-cancelled", kHomeButton, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installation i;
+    fs::create_directories(i.t.Path("D1"));
+    i.t.Write("PROJECTS/ALPHA/ALPHA.SCH", std::string(30000, 'w'));
+    std::string steps = c.steps;
+    if (steps.empty()) {
+      // Disk 1 nearly full; at "Insert disk : 2" Cancel, the button after Continue.
+      i.t.Write("D1/FILLER.BIN", std::string(340000, '\0'));
+      steps = start + Tabs(1) + "key Enter\nwait\nSNAPSHOT\n";
+    }
+    if (c.oldSet) i.t.Write("D1/ALPHA.1", "an old set");
+    std::string floppy = c.floppy;
+    if (floppy != "none") floppy = i.t.Path(floppy);
+    std::string script = "wait\nkey Enter\nwait\nkey Enter\nwait\n" + Tabs(2) + "key Enter\nwait\n";
+    size_t at;
+    while ((at = steps.find("insert D1")) != std::string::npos) steps.replace(at + 7, 2, i.t.Path("D1"));
+    script += steps + "SNAPSHOT\n" + c.closing + Tabs(1) + "key Enter\nwait\n" + Tabs(9) + "key Enter\n" + kExitFromScreen;
+    const RunResult r = i.Run(script, {}, {"--floppy", "A:=" + floppy});
+    EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+    i.ExpectReference(0, c.reference);
+    // The last message's line, completed or not, as in those references.
+    const std::vector<uint8_t> line = Crop(i.Shot(1), 80, 222, 460, 238);
+    EXPECT_FALSE(line.empty());
+    EXPECT_TRUE(line == Crop(ReferenceFrame(c.stored ? "backup-completed" : "backup-cancelled"), 80, 222, 460, 238))
+        << "the last message differs";
+    std::vector<Entry> entries;
+    const bool exists = i.t.Exists("D1/ALPHA.1");
+    const Header h = exists ? ParseDiskFile(i.t.Read("D1/ALPHA.1"), entries) : Header{};
+    EXPECT_EQ(exists && h.continued == 0 && entries.size() == 1, c.stored);
+  }
+}
+
 }  // namespace
 }  // namespace hub::e2e
