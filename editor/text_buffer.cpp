@@ -1,6 +1,7 @@
 #include "editor/text_buffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -78,6 +79,30 @@ int32_t Refill(TextBuffer* b) {
   std::memcpy(b->readBuffer + b->readCount, piece.host(), got);
   b->readCount += got;
   return got;
+}
+
+// Whether a byte ends a line (or the text).
+bool EndsLine(uint8_t c) { return c == kCR || c == kLF || c == kCtrlZ; }
+
+// The first index in [i, end) whose byte ends a line; end when none does.
+// Eight bytes at a time: a byte of x is zero exactly where the word holds
+// the byte searched for, and (x - 0101..) & ~x & 8080.. marks the lowest
+// zero byte of x correctly (only bytes above it can be marked wrongly).
+int32_t FindLineEnd(const uint8_t* data, int32_t i, int32_t end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    const auto zeroBytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    for (; end - i >= 8; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      const uint64_t hits =
+          zeroBytes(word ^ (kOnes * kCR)) | zeroBytes(word ^ (kOnes * kLF)) | zeroBytes(word ^ (kOnes * kCtrlZ));
+      if (hits != 0) return i + std::countr_zero(hits) / 8;
+    }
+  }
+  while (i < end && !EndsLine(data[i])) ++i;
+  return i;
 }
 
 void NoteLineEnd(TextBuffer* b, bool lfAlone) {
@@ -241,8 +266,7 @@ void ReadNextLine(TextBuffer* b) {
   for (;;) {
     const int32_t start = b->readIndex;
     const uint8_t* data = b->readBuffer;
-    int32_t i = start + looked;
-    while (i < b->readCount && data[i] != kCR && data[i] != kLF && data[i] != kCtrlZ) ++i;
+    const int32_t i = FindLineEnd(data, start + looked, b->readCount);
     looked = i - start;
     if (i == b->readCount) {
       const int32_t got = Refill(b);

@@ -66,6 +66,28 @@ TEST(TextBufferReader, BytesBecomeLines) {
   }
 }
 
+// The reader looks for line ends several bytes at a time: a line end at
+// every place of such a group, behind bytes that differ from CR, LF or
+// Ctrl-Z in one bit or only in the high bit.
+TEST(TextBufferReader, LineEndsAtEveryPlaceInTheText) {
+  const std::string nearMisses("\x0B\x0C\x0E\x8A\x8D\x9A\x19\x1B\x00\xFF\x09\x1E\x2D\x4A", 14);
+  for (const char end : {'\r', '\n', '\x1A'}) {
+    for (size_t before = 0; before <= 17; ++before) {
+      std::string head;
+      for (size_t i = 0; i < before; ++i) head += nearMisses[i % nearMisses.size()];
+      EditorTestMachine m;
+      m.WriteFile("F.TXT", head + end + "z" + std::string(9, '\x8D'));
+      TextBuffer* b = FindOrCreateBuffer("F.TXT", true);
+      ASSERT_NE(b, nullptr);
+      GoToEnd(b);
+      Lines expected;
+      if (end != '\x1A' || before > 0) expected.push_back(head);
+      if (end != '\x1A') expected.push_back("z" + std::string(9, '\x8D'));
+      EXPECT_EQ(HeldLines(b), expected) << "end " << int(end) << " after " << before;
+    }
+  }
+}
+
 TEST(TextBufferReader, ReadsOneLineAheadOfTheCursor) {
   EditorTestMachine m;
   m.WriteFile("F.TXT", "one\r\ntwo\r\nthree\x1A" "after");
