@@ -6,6 +6,7 @@
 #include <new>
 
 #include "editor/file_names.h"
+#include "editor/line_blocks.h"
 #include "platform/machine/scratch.h"
 #include "platform/runtime/dos_calls.h"
 
@@ -112,9 +113,8 @@ void NoteLineEnd(TextBuffer* b, bool lfAlone) {
 }
 
 // A line record with room for n characters in the same allocation, right
-// behind the record: a line read from the file costs one allocation. The
-// block always reaches past the record, so no text allocated later can
-// start where the record ends.
+// behind the record. The block always reaches past the record, so no text
+// allocated later can start where the record ends.
 TextLine* NewLineWithRoom(int32_t n) {
   void* block = ::operator new(sizeof(TextLine) + size_t(std::max(n, 1)));
   TextLine* line = new (block) TextLine;
@@ -126,11 +126,29 @@ TextLine* NewLineWithRoom(int32_t n) {
   return line;
 }
 
-bool TextInline(const TextLine* line) { return line->text == reinterpret_cast<const char*>(line + 1); }
+// A line read from the file: record and text from the line blocks, unless
+// the text is too long for them.
+TextLine* NewReadLine(int32_t n) {
+  const LineRoom room = TakeLineRoom(n);
+  if (!room.record) return NewLineWithRoom(n);
+  TextLine* line = new (room.record) TextLine;
+  if (n > 0) {
+    line->text = room.text;
+    line->capacity = n;
+  }
+  ChargeTextMemory(kLineRecordCost + n);
+  return line;
+}
+
+// Whether the text is an allocation of its own (not behind the record, not
+// in a line block).
+bool OwnText(const TextLine* line) {
+  return line->text && line->text != reinterpret_cast<const char*>(line + 1) && !InLineBlock(line->text);
+}
 
 // The unread bytes [readIndex, readIndex + n) become the current line.
 void FinishLine(TextBuffer* b, int32_t n) {
-  TextLine* line = NewLineWithRoom(n);
+  TextLine* line = NewReadLine(n);
   if (n > 0) std::memcpy(line->text, b->readBuffer + b->readIndex, size_t(n));
   line->length = n;
   line->serial = b->nextSerial++;
@@ -162,16 +180,16 @@ void FreeTextLine(TextLine* line) {
   // No buffer keeps a freed line as its saved cursor.
   for (TextBuffer* b = gHead; b; b = b->nextBuffer) ForgetSavedLine(b, line);
   ReleaseTextMemory(kLineRecordCost + line->capacity);
-  if (!TextInline(line)) delete[] line->text;
+  if (OwnText(line)) delete[] line->text;
   line->~TextLine();
-  ::operator delete(line);
+  if (!GiveBackLineRoom(line)) ::operator delete(line);
 }
 
 void ReserveText(TextLine* line, int32_t capacity) {
   if (capacity <= line->capacity) return;
   char* text = new char[size_t(capacity)];
   if (line->length > 0) std::memcpy(text, line->text, size_t(line->length));
-  if (!TextInline(line)) delete[] line->text;
+  if (OwnText(line)) delete[] line->text;
   ChargeTextMemory(capacity - line->capacity);
   line->text = text;
   line->capacity = capacity;

@@ -206,6 +206,53 @@ TEST(TextBufferMemory, TheBudgetCountsRecordsTextAndReadBuffers) {
   EXPECT_EQ(TextMemoryUsed(), before);
 }
 
+// The lines of a file share large blocks of host memory: freeing the
+// lines of whole blocks, of parts of blocks, growing lines read from the
+// file and reading on must leave every other line as it was.
+TEST(TextBufferMemory, ManyLinesReadFreedAndGrown) {
+  EditorTestMachine m;
+  const int64_t before = TextMemoryUsed();
+  Lines lines;
+  std::string text;
+  for (int i = 1; i <= 30000; ++i) {
+    lines.push_back(std::to_string(i) + std::string(size_t(i % 90), '.'));
+    if (i == 15000) lines.back() = std::string(6000, 'L');  // too long for a shared block
+    if (i == 15001) lines.back() = "";
+    text += lines.back() + "\r\n";
+  }
+  m.WriteFile("F.TXT", text);
+  TextBuffer* b = FindOrCreateBuffer("F.TXT", true);
+  SetCurrentBuffer(b);
+  GoToLineNumber(b, 20000);
+  // The first 10000 lines go, then every other line up to 14000.
+  GoToFirstLine(b);
+  for (int i = 0; i < 10000; ++i) DeleteCurrentLine(b);
+  lines.erase(lines.begin(), lines.begin() + 10000);
+  for (size_t i = 0; i < 2000; ++i) {
+    DeleteCurrentLine(b);
+    LineDown(b);
+    lines.erase(lines.begin() + long(i));
+  }
+  // Lines read from the file grow into texts of their own.
+  for (int i = 0; i < 3; ++i) {
+    AppendText(CurrentLine(b), "+grown", 6);
+    lines[2000 + size_t(i)] += "+grown";
+    LineDown(b);
+  }
+  GoToEnd(b);
+  EXPECT_EQ(HeldLines(b), lines);
+  RemoveAllBuffers();
+  EXPECT_EQ(TextMemoryUsed(), before);
+
+  // Memory given back is taken again by the next file.
+  m.WriteFile("G.TXT", text);
+  TextBuffer* g = FindOrCreateBuffer("G.TXT", true);
+  GoToEnd(g);
+  EXPECT_EQ(LineNumber(g), 30001);
+  GoToLineNumber(g, 15000);
+  EXPECT_EQ(testing::LineText(CurrentLine(g)), std::string(6000, 'L'));
+}
+
 TEST(TextBufferEditing, LinesMoveBetweenTheStacks) {
   EditorTestMachine m;
   TextBuffer* b = BufferWithLines("%A", {"1", "2", "3"});
