@@ -29,6 +29,7 @@ uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 std::vector<Block*> gBlocks;  // by address
 Block* gFilling = nullptr;    // the block new lines are taken from
+Block* gLastFound = nullptr;  // lines are mostly freed in the order they lie in
 
 char* FirstRecord(Block* b) { return reinterpret_cast<char*>(b) + sizeof(Block); }
 
@@ -47,13 +48,17 @@ void StartBlock() {
   gFilling = b;
 }
 
-std::vector<Block*>::iterator Find(const void* p) {
+bool Holds(const Block* b, uintptr_t a) { return a >= Address(b) && a < b->end; }
+
+// The block p points into; null when none.
+Block* Find(const void* p) {
   const uintptr_t a = Address(p);
+  if (gLastFound && Holds(gLastFound, a)) return gLastFound;
   auto it = std::upper_bound(gBlocks.begin(), gBlocks.end(), a,
                              [](uintptr_t x, const Block* b) { return x < Address(b); });
-  if (it == gBlocks.begin()) return gBlocks.end();
-  --it;
-  return a < (*it)->end ? it : gBlocks.end();
+  if (it == gBlocks.begin() || !Holds(*--it, a)) return nullptr;
+  gLastFound = *it;
+  return gLastFound;
 }
 
 }  // namespace
@@ -73,17 +78,18 @@ LineRoom TakeLineRoom(int32_t n) {
   return room;
 }
 
-bool InLineBlock(const void* p) { return p && Find(p) != gBlocks.end(); }
+bool InLineBlock(const void* p) { return p && Find(p); }
 
 bool GiveBackLineRoom(void* record) {
-  const auto it = Find(record);
-  if (it == gBlocks.end()) return false;
-  Block* b = *it;
+  Block* b = Find(record);
+  if (!b) return false;
   if (--b->live > 0) return true;
   if (b == gFilling) {
     Rewind(b);
   } else {
-    gBlocks.erase(it);
+    gBlocks.erase(std::lower_bound(gBlocks.begin(), gBlocks.end(), b,
+                                   [](const Block* x, const Block* y) { return Address(x) < Address(y); }));
+    if (gLastFound == b) gLastFound = nullptr;
     b->~Block();
     ::operator delete(b);
   }

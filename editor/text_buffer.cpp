@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "editor/file_names.h"
 #include "editor/line_blocks.h"
@@ -86,10 +89,23 @@ int32_t Refill(TextBuffer* b) {
 bool EndsLine(uint8_t c) { return c == kCR || c == kLF || c == kCtrlZ; }
 
 // The first index in [i, end) whose byte ends a line; end when none does.
-// Eight bytes at a time: a byte of x is zero exactly where the word holds
-// the byte searched for, and (x - 0101..) & ~x & 8080.. marks the lowest
-// zero byte of x correctly (only bytes above it can be marked wrongly).
+// Sixteen bytes at a time where the processor compares them at once; then
+// eight at a time: a byte of x is zero exactly where the word holds the
+// byte searched for, and (x - 0101..) & ~x & 8080.. marks the lowest zero
+// byte of x correctly (only bytes above it can be marked wrongly).
 int32_t FindLineEnd(const uint8_t* data, int32_t i, int32_t end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(char(kCR));
+  const __m128i lf = _mm_set1_epi8(char(kLF));
+  const __m128i ctrlZ = _mm_set1_epi8(char(kCtrlZ));
+  for (; end - i >= 16; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                      _mm_cmpeq_epi8(bytes, ctrlZ));
+    const unsigned mask = unsigned(_mm_movemask_epi8(hits));
+    if (mask != 0) return i + std::countr_zero(mask);
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kHighs = 0x8080808080808080u;
