@@ -3,7 +3,9 @@
 // so reading a line allocates nothing of its own, pays no per-allocation
 // overhead, and a file's records lie side by side for the walks. A block is
 // freed once none of its records is in use; the one being filled is reused.
-// The text budget is charged by the caller, as for any other line.
+// The text budget is charged by the caller, as for any other line. Under
+// AddressSanitizer whatever is not handed out stays poisoned, and texts are
+// kept apart, so overruns and stale uses are still caught.
 #pragma once
 #include <cstdint>
 
@@ -17,8 +19,9 @@ struct LineRoom {
 LineRoom TakeLineRoom(int32_t n);
 // Whether p points into a block (a record or a text from TakeLineRoom).
 bool InLineBlock(const void* p);
-// Hands back a record from TakeLineRoom, and its text with it; false when
-// the record is not from a block.
-bool GiveBackLineRoom(void* record);
+// Hands back a record from TakeLineRoom, with the n bytes of text it was
+// given when text still points at them; false when the record is not from a
+// block.
+bool GiveBackLineRoom(void* record, const char* text, int32_t n);
 
 }  // namespace hub::typist

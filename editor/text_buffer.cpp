@@ -196,9 +196,11 @@ void FreeTextLine(TextLine* line) {
   // No buffer keeps a freed line as its saved cursor.
   for (TextBuffer* b = gHead; b; b = b->nextBuffer) ForgetSavedLine(b, line);
   ReleaseTextMemory(kLineRecordCost + line->capacity);
+  const char* text = line->text;
+  const int32_t capacity = line->capacity;
   if (OwnText(line)) delete[] line->text;
   line->~TextLine();
-  if (!GiveBackLineRoom(line)) ::operator delete(line);
+  if (!GiveBackLineRoom(line, text, capacity)) ::operator delete(line);
 }
 
 void ReserveText(TextLine* line, int32_t capacity) {
