@@ -65,6 +65,28 @@ TEST_F(ReadHubCfgTest, FileShorterThan2048BytesIsRead) {
   EXPECT_FALSE(v.pimg);
 }
 
+// Lines of other words are passed over: the keys after them are found.
+TEST_F(ReadHubCfgTest, UnknownWordsBeforeTheKeysArePassedOver) {
+  const char* const before[] = {  // lines ahead of the keys
+      "WIDTH = 80\r\n",
+      "editro = 'TYPIST.EXE'\r\n",
+      "# DD = 'OLD.DRV'\r\n",
+      "PDRVX = 'C:\\BAD\\'\r\nNOTE = 'it''s'\r\n",
+      "  MOUSE = 2 PDRV = 'C:\\LATE\\'\r\n",  // a key counts only at a line's start
+  };
+  for (const char* lines : before) {
+    SCOPED_TRACE(lines);
+    m_.WriteFile("P/TEMPLATE/HUB.CFG", std::string("{ Drelm/HUB Configuration File }\r\n") + lines +
+                                           "PDRV   = 'C:\\DRV\\'\r\nDD     = 'EGA.DRV'\r\nPIMG   = 'C:\\IMG\\'");
+    HubCfgValues v = ReadHubCfg(b_.resident, "C:\\P\\");
+    const char* cfg = StartupAt(b_.resident).cfgText;
+    ASSERT_TRUE(v.dd && v.pdrv && v.pimg);
+    EXPECT_STREQ(cfg + *v.pdrv, "C:\\DRV\\");
+    EXPECT_STREQ(cfg + *v.dd, "EGA.DRV");
+    EXPECT_STREQ(cfg + *v.pimg, "C:\\IMG\\");
+  }
+}
+
 TEST_F(ReadHubCfgTest, ErrorsEndWith255) {
   EXPECT_EXIT(ReadHubCfg(b_.resident, "C:\\P\\"), ::testing::ExitedWithCode(255), "");
   EXPECT_NE(m_.ConsoleLog().find("\r\nERROR: Trying to open file: C:\\P\\TEMPLATE\\HUB.CFG for reading.\r\n"),

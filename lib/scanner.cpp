@@ -76,6 +76,22 @@ void ReadScanChar() {
 
 uint8_t Next(uint16_t row) { return gReader.tables->transitions[row + gReader.tables->classOf[gReader.current]]; }
 
+bool IsLetter(uint8_t c) { return c >= 'A' && c <= 'Z'; }  // the current character is upper-cased
+
+// Appends the current character to the token (at 255 characters the last
+// position is overwritten and the token is too long) and reads the next one.
+void TakeChar(ScanToken& t, bool& tooLong) {
+  const ReaderState& r = gReader;
+  t.text[t.length] = char(r.current);
+  t.writtenText[t.length] = r.asRead;
+  if (t.length == 255) {
+    tooLong = true;
+  } else {
+    ++t.length;
+  }
+  ReadScanChar();
+}
+
 void Terminate(ScanToken& t) {
   t.text[t.length] = '\0';
   t.writtenText[t.length] = '\0';
@@ -145,14 +161,7 @@ void NextToken() {
     uint8_t state = kNoTransition;
     uint8_t next = Next(tables.startRow);
     while (next != kNoTransition) {
-      t.text[t.length] = char(r.current);
-      t.writtenText[t.length] = r.asRead;
-      if (t.length == 255) {
-        tooLong = true;
-      } else {
-        ++t.length;
-      }
-      ReadScanChar();
+      TakeChar(t, tooLong);
       state = next;
       next = Next(tables.rowOffset[state]);
     }
@@ -173,22 +182,23 @@ void NextToken() {
       continue;
     }
 
+    // Only the end of the input ends the scan; a character that starts no
+    // token is an error token anywhere in the file, and scanning goes on.
     if (t.length == 0) {
-      if (r.file.atEnd) {
+      if (r.current == kScanEndChar) {
         t.code = lcEOF;
         Terminate(t);
         return;
       }
-      // A character that starts no token: returned alone and consumed.
-      t.code = lcError;
-      t.text[0] = char(r.current);
-      t.writtenText[0] = r.asRead;
-      t.length = 1;
-      Terminate(t);
-      ReadScanChar();
-      return;
+      TakeChar(t, tooLong);
     }
-    t.code = lcError;  // the characters taken so far
+    // An unknown word (a misspelt key, a keyword prefix, a word of no
+    // keyword) is one error token up to its last letter; otherwise the
+    // characters taken so far (an unterminated string or comment).
+    if (IsLetter(uint8_t(t.text[0]))) {
+      while (IsLetter(r.current)) TakeChar(t, tooLong);
+    }
+    t.code = lcError;
     Terminate(t);
     return;
   }

@@ -62,16 +62,40 @@ TEST(Scanner, TokenClassesOfHubCfg) {
       {"''''", {{1, "'"}, {254, ""}}},
       {"CUSER CTOOL CTRAN DD", {{24, "CUSER"}, {18, "CTOOL"}, {21, "CTRAN"}, {6, "DD"}, {254, ""}}},
       {"PDR DD", {{253, "PDR"}, {6, "DD"}, {254, ""}}},              // a keyword prefix
-      {"PDRVX DD", {{5, "PDRV"}, {254, ""}}},                        // X starts nothing: the short file ends
+      {"PDRVX DD", {{5, "PDRV"}, {253, "X", 1, 5}, {6, "DD"}, {254, ""}}},  // the longest match, then X
       {"{ a\r\nb\r\n}\r\nDD", {{6, "DD", 4, 3}, {254, ""}}},         // comments count their lines
       {"'abc\r\nDD", {{253, "'ABC", 1, 1}, {6, "DD", 2, 3}, {254, ""}}},  // no line end in a string
-      {"'a\tb' DD", {{253, "'A"}, {254, ""}}},                       // nor a TAB
+      {"'a\tb' DD", {{253, "'A"}, {253, "B"}, {253, "' DD"}, {254, ""}}},  // nor a TAB
       {"{ open", {{253, "{ OPEN"}, {254, ""}}},                      // an unterminated comment
       {"DD\x1APDRV", {{6, "DD"}, {254, ""}}},                        // Ctrl-Z ends the input
       {"DD\xC4\xC4", {{6, "DD"}, {6, "DD"}, {254, ""}}},             // the high bit is dropped
       {"", {{254, "", 1, 0}}},
   };
   for (const Case& c : cases) ExpectTokens(ScanAll(m, c.content, HubCfgScanTables()), c.tokens, c.content);
+}
+
+// A word that is no keyword is one error token, and a character that starts
+// no token is one of its own; the scan goes on behind either (these files are
+// short, so their one block is also the last).
+TEST(Scanner, UnknownWordsAndStrayCharactersAreSingleErrorTokens) {
+  TestMachine m;
+  struct Case {
+    const ScanTables& tables;
+    std::string content;
+    std::vector<Tok> tokens;
+  } cases[] = {
+      {HubCfgScanTables(), "WIDTH = 5\r\nDD", {{253, "WIDTH", 1, 1}, {4, "="}, {0, "5"}, {6, "DD", 2, 3}, {254, ""}}},
+      {HubCfgScanTables(), "editro = 'x' DD", {{253, "EDITRO", 1, 1}, {4, "="}, {1, "x"}, {6, "DD"}, {254, ""}}},
+      {HubCfgScanTables(), "CDRV MOUSE DD", {{253, "CDRV"}, {253, "MOUSE", 1, 6}, {6, "DD"}, {254, ""}}},
+      {HubCfgScanTables(), "DESIGNER DD", {{11, "DESIGN"}, {253, "ER", 1, 7}, {6, "DD"}, {254, ""}}},
+      {HubCfgScanTables(), "PDR2 DD", {{253, "PDR"}, {0, "2"}, {6, "DD"}, {254, ""}}},  // letters only
+      {HubCfgScanTables(), "# !\x01" "DD X", {{253, "#"}, {253, "!"}, {253, "\x01"}, {6, "DD"}, {253, "X"}, {254, ""}}},
+      {HubCfgScanTables(), "DD\x7F\x1APDRV", {{6, "DD"}, {253, "\x7F"}, {254, ""}}},  // DEL is no end
+      {HubCfgScanTables(), std::string(300, 'W') + " DD", {{253, std::string(255, 'W')}, {6, "DD"}, {254, ""}}},
+      {GatCfgScanTables(), "PSRCX junk PDST", {{5, "PSRC"}, {253, "X"}, {253, "JUNK"}, {6, "PDST"}, {254, ""}}},
+  };
+  for (const Case& c : cases) ExpectTokens(ScanAll(m, c.content, c.tables), c.tokens, c.content.substr(0, 16));
+  EXPECT_STREQ(ScanAll(m, "editro", HubCfgScanTables())[0].writtenText, "editro");
 }
 
 TEST(Scanner, WrittenTextKeepsTheCaseAndGatCfgStringsArriveUpperCased) {
@@ -81,7 +105,7 @@ TEST(Scanner, WrittenTextKeepsTheCaseAndGatCfgStringsArriveUpperCased) {
   EXPECT_STREQ(hub[0].text, "PDRV");
   EXPECT_STREQ(hub[2].text, "c:\\drv");
   std::vector<ScanToken> gat = ScanAll(m, "psrc = 'c:\\src' PDRV", GatCfgScanTables());
-  ExpectTokens(gat, {{5, "PSRC"}, {4, "="}, {1, "C:\\SRC"}, {253, "PD"}}, "GAT.CFG");
+  ExpectTokens(gat, {{5, "PSRC"}, {4, "="}, {1, "C:\\SRC"}, {253, "PDRV"}, {254, ""}}, "GAT.CFG");
   EXPECT_STREQ(gat[2].writtenText, "c:\\src");
 }
 
@@ -131,13 +155,14 @@ TEST(Scanner, EightKilobyteBlocks) {
   ExpectTokens(ScanAll(m, across, HubCfgScanTables()), {{5, "PDRV", 103, 33}, {4, "="}, {1, "X"}, {6, "DD"}, {254, ""}},
                "keyword across blocks");
 
-  // A character that starts no token in a full block is an error token and scanning goes on ...
+  // A character that starts no token is an error token and scanning goes on,
+  // in a full block as in the last, short one.
   std::string early = "PDRVX DD " + Filler(110);
   ExpectTokens(ScanAll(m, early, HubCfgScanTables()), {{5, "PDRV"}, {253, "X", 1, 5}, {6, "DD"}, {254, ""}},
                "error in a full block");
-  // ... and in the last, short block it ends the scan.
   std::string late = Filler(110) + "PDRVX DD";
-  ExpectTokens(ScanAll(m, late, HubCfgScanTables()), {{5, "PDRV"}, {254, ""}}, "error in the last block");
+  ExpectTokens(ScanAll(m, late, HubCfgScanTables()), {{5, "PDRV"}, {253, "X", 111, 7}, {6, "DD"}, {254, ""}},
+               "error in the last block");
 
   // A file of exactly 8192 bytes: its one block is full, so the error does not end the scan.
   std::string exact = "X DD" + std::string(8192 - 4, ' ');

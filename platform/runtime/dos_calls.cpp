@@ -299,6 +299,14 @@ uint8_t DosSelectDrive(uint8_t drive) {
   return r.al();
 }
 
+bool DosDriveMedia(uint8_t drive, uint8_t* media) {
+  Regs r = WithAx(0x1C00);
+  r.set_dl(uint8_t(drive + 1));
+  DosCall(r);
+  *media = Peek8(FarPtr(r.ds, r.bx));
+  return r.al() != 0xFF;
+}
+
 bool DosFreeSpace(uint8_t drive, DiskSpace* space) {
   Regs r = WithAx(0x3600);
   r.set_dl(uint8_t(drive + 1));

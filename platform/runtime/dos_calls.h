@@ -80,6 +80,9 @@ uint16_t DosCurrentDirectory(uint8_t drive, std::string* dir);
 // 19h (0 = A:); 0Eh selects a drive and answers the number of drive letters.
 uint8_t DosCurrentDrive();
 uint8_t DosSelectDrive(uint8_t drive);
+// 1Ch: the media descriptor byte of a drive (0 = A:) as DS:BX points at it
+// after the call; false when AL is FFh (no such drive or no disk).
+bool DosDriveMedia(uint8_t drive, uint8_t* media);
 // 36h: false for a drive DOS does not know.
 struct DiskSpace {
   uint16_t sectorsPerCluster = 0, freeClusters = 0, bytesPerSector = 0, totalClusters = 0;

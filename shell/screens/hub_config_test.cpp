@@ -98,6 +98,31 @@ TEST(HubConfig, KeysAndDefaults) {
   }
 }
 
+TEST(HubConfig, UnknownWordsAreSkippedAndTheKeysAfterThemRead) {
+  ShellRig rig;
+  ImageFixture image;
+  const char* const unknown[] = {
+      "WIDTH = 80",                 // a word of no key, with its value
+      "editro = 'TYPIST.EXE'",      // a misspelt key
+      "COLOUR = 1 2 3",             // a key's prefix, then more letters
+      "# old settings",             // a character that starts no token
+      "PRSC = 1 MOUSE = 2",         // between two keys
+  };
+  for (const char* word : unknown) {
+    SCOPED_TRACE(word);
+    std::string cfg = "{ Drelm/HUB Configuration File }\r\n";
+    cfg += word;
+    cfg += "\r\nPRSC   = 1\r\nDD     = 'VGA.DRV'\r\nCUSER  = 1 2 3 4 5 ";
+    rig.WriteFile(kCfg, cfg);
+    ApplyHubConfig(image.image(), false);
+    EXPECT_TRUE(PrintScreenDisabled());
+    EXPECT_STREQ(DisplayDriverPath(), "VGA.DRV");
+    const CategoryColourRow& user = CategoryColours(7);
+    EXPECT_EQ((Colours{user.border, user.normal, user.highlighted, user.upperLeft, user.lowerRight}),
+              (Colours{5, 1, 2, 3, 4}));
+  }
+}
+
 TEST(HubConfig, DesignCountsOnlyAtTheFirstRead) {
   ShellRig rig;
   ImageFixture image;
@@ -157,6 +182,31 @@ TEST(HubConfig, ErrorsEndTheProgram) {
     std::remove(rig.HostPath(kCfg).c_str());
     if (c.cfg) rig.WriteFile(kCfg, c.cfg);
     EXPECT_SHELL_ENDS(rig, ApplyHubConfig(image.image(), false), c.code, c.console);
+  }
+}
+
+// The messages give the line and column of the token that stands where the
+// value or "=" belongs: a CR starts a line at column 1, so after CR LF the
+// first character is at column 3; an LF alone starts no line.
+TEST(HubConfig, MessagesGiveTheLineAndColumnOfTheOffendingToken) {
+  ShellRig rig;
+  ImageFixture image;
+  struct Case {
+    const char* cfg;
+    const char* console;
+  } cases[] = {
+      {"PRSC = 'on'", "Line   1, Column   8:  Numeric Value expected\r\n"},
+      {"DD = 'A'\r\nPRSC = 'on'", "Line   2, Column  10:  Numeric Value expected\r\n"},
+      {"PRSC =\r\n\t'on'", "Line   2, Column   4:  Numeric Value expected\r\n"},
+      {"CCFG = 1 2\r\n\r\n 3 'x'", "Line   3, Column   6:  Numeric Value expected\r\n"},
+      {"{ a\r\nb }EDITOR = 12", "Line   2, Column  15:  String expected\r\n"},
+      {"EDITOR =", "Line   1, Column   8:  String expected\r\n"},  // the end token: at the last character
+      {"WIDTH = 5\nPRSC 1", "Line   1, Column  16:   '=' Expected\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cfg);
+    rig.WriteFile(kCfg, c.cfg);
+    EXPECT_SHELL_ENDS(rig, ApplyHubConfig(image.image(), false), 0, c.console);
   }
 }
 

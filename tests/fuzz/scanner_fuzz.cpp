@@ -2,8 +2,10 @@
 // the GAT.CFG tables, the rest is the file, read through DOS as the programs
 // read it.
 // Asserts beyond no crash: every token's text and written text end in a NUL at
-// its length; token lines never go back; and the scan reaches the end token
-// within one token per input byte.
+// its length; token lines never go back; the scan reaches the end token
+// within one token per input byte, and only at the end of the input: by then
+// every CR before the first Ctrl-Z (both taken without their high bit) has
+// been counted.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetScanTables(gat ? GatCfgScanTables() : HubCfgScanTables());
   OpenFile(ScanFile(), "C:\\SCAN.CFG", 0);
   FUZZ_CHECK(ScanFile().result == 0);
+  uint16_t lines = 1;
+  for (size_t i = 1; i < size && (data[i] & 0x7F) != 0x1A; ++i) lines += (data[i] & 0x7F) == '\r';
   StartScanner();
   size_t tokens = 0;
   uint16_t line = 0;
@@ -44,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(t.writtenText[t.length] == '\0');
     FUZZ_CHECK(t.line >= line);
     line = t.line;
-    if (t.code == lcEOF) break;
+    if (t.code == lcEOF) {
+      FUZZ_CHECK(t.line == lines);
+      break;
+    }
     FUZZ_CHECK(++tokens <= size);
   }
   CloseFile(ScanFile());

@@ -48,7 +48,9 @@ int gBytesPerRow = 80;
 
 }  // namespace
 
-UiRig::UiRig(pc::MachineConfig config, const std::string& driver, bool finishInput) : TestMachine({}, config) {
+UiRig::UiRig(pc::MachineConfig config, const std::string& driver, bool finishInput,
+             const std::vector<std::string>& env)
+    : TestMachine(env, config) {
   WriteFile("DRV/" + driver, DriverFile(driver));
   dataSeg_ = AllocateParagraphs(kDataBytes / 16);
   std::memset(pc::RealAt(pc::FarPtr(dataSeg_, 0), kDataBytes), 0, kDataBytes);

@@ -19,8 +19,9 @@ class UiRig : public pc::testing::TestMachine {
  public:
   // Another image may be named for the adapter of the config (WDHIRES.DRV
   // for the WD90C00). Without finishInput a test may poll for input without end.
+  // env: the environment block's variables (NAME=VALUE).
   explicit UiRig(pc::MachineConfig config = {}, const std::string& driver = "VIDSETUP.DRV",
-                 bool finishInput = true);
+                 bool finishInput = true, const std::vector<std::string>& env = {});
   // Puts back what the process-wide modules hooked in this machine.
   ~UiRig();
 

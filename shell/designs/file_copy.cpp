@@ -1,0 +1,70 @@
+#include "shell/designs/file_copy.h"
+
+#include <string>
+
+#include "lib/dos_services.h"
+#include "lib/heaps.h"
+#include "shell/designs/design_boxes.h"
+
+namespace hub::shell {
+
+namespace {
+constexpr uint16_t kCopyBuffer = 16384;
+
+// The name the copy is written under: the destination's with the extension "$$$".
+std::string BesideName(std::string_view destination) {
+  const size_t slash = destination.find_last_of("\\:");
+  const size_t dot = destination.find('.', slash == std::string_view::npos ? 0 : slash + 1);
+  std::string name(destination.substr(0, dot));
+  name += ".$$$";
+  return name;
+}
+}  // namespace
+
+bool CopyFileKeepDate(std::string_view source, std::string_view destination) {
+  lib::FileRecord in;
+  lib::OpenFile(in, source, 0);
+  if (in.result) return false;
+  lib::FileDateTime stamp;
+  lib::GetFileDateTime(in, stamp);
+  const std::string temp = BesideName(destination);
+  lib::FileRecord out;
+  lib::CreateFile(out, temp);
+  if (out.result) {
+    lib::CloseFile(in);
+    ShowDesignMessage(400, 85, "Unable to open destination file", "Possibly a bad path was specified");
+    return false;
+  }
+  uint8_t status = 0;
+  const pc::FarPtr buffer = lib::HeapAllocate(kCopyBuffer, status);
+  bool ok = true;
+  for (;;) {
+    const uint16_t got = lib::ReadFile(in, buffer, kCopyBuffer);
+    if (in.result) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    lib::WriteFile(out, buffer, got);  // a short write is result 14
+    if (out.result) {
+      ok = false;
+      break;
+    }
+  }
+  if (ok) lib::SetFileDateTime(out, stamp);
+  lib::CloseFile(out);
+  ok = ok && out.result == 0;
+  lib::HeapFree(buffer, status);
+  lib::CloseFile(in);
+  lib::FileRecord gone;
+  if (!ok) {
+    lib::DeleteFile(temp, gone);
+    return false;
+  }
+  lib::DeleteFile(destination, gone);
+  uint8_t result = 0;
+  lib::RenameFile(temp, destination, result);
+  return result == 0;
+}
+
+}  // namespace hub::shell
