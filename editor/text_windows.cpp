@@ -177,6 +177,19 @@ void SetAttribute(TextWindow& w, int row, int fromColumn, int toColumn, uint8_t 
   for (int c = from; c <= to; ++c) Cell(c, screenRow)[1] = attribute;
 }
 
+void WriteCells(TextWindow& w, int column, int row, const uint16_t* cells, size_t n) {
+  const int screenRow = w.top + row;
+  const int from = w.left + column;
+  if (screenRow < w.top || screenRow > w.bottom || from < w.left || from > w.right) return;
+  n = std::min<size_t>(n, size_t(w.right - from + 1));
+  if (n == 0) return;
+  uint8_t* out = RowCells(screenRow, from, int(from + n - 1));
+  for (size_t i = 0; i < n; ++i) {
+    out[2 * i] = uint8_t(cells[i] & 0xFF);
+    out[2 * i + 1] = uint8_t(cells[i] >> 8);
+  }
+}
+
 void ClearToLineEnd(TextWindow& w, uint8_t attribute) {
   const int last = InnerRight(w);
   if (w.cursorColumn > last || w.cursorRow > w.bottom) return;

@@ -53,6 +53,10 @@ void NewLine(TextWindow& w);
 // The text up to its first NUL or its size.
 void WriteText(TextWindow& w, std::string_view text, uint8_t attribute);
 void SetAttribute(TextWindow& w, int row, int fromColumn, int toColumn, uint8_t attribute);
+// Cells (character in the low byte, attribute in the high byte) from window
+// column `column` of window row `row`, cut at the window's right edge; any
+// character, NUL included, is shown as it is.
+void WriteCells(TextWindow& w, int column, int row, const uint16_t* cells, size_t n);
 void ClearToLineEnd(TextWindow& w, uint8_t attribute);
 void ClearWindow(uint8_t attribute, TextWindow& w);
 void CloseWindow(Window& w);

@@ -133,9 +133,9 @@ void KeyLoop() {
 
 }  // namespace
 
-void (*MergeAllVendorFiles)() = NoMaintenance;
-void (*MergeVendorFile)(std::string_view) = NoMaintenanceFile;
-void (*WriteVersionFile)() = NoMaintenance;
+void (*MergeAllVendorFilesHook)() = NoMaintenance;
+void (*MergeVendorFileHook)(std::string_view) = NoMaintenanceFile;
+void (*WriteVersionFileHook)() = NoMaintenance;
 
 TailSwitches ScanSwitches(std::string_view tail) {
   TailSwitches found;
@@ -280,9 +280,9 @@ void RunHubMain(uint16_t psp, FarPtr dataArea) {
   // 5: the maintenance switches.
   const TailSwitches switches = ScanSwitches(gMain.tail);
   switch (switches.kind) {
-    case TailSwitches::kMergeAll: MergeAllVendorFiles(); lib::ExitProgram(0);
-    case TailSwitches::kMergeOne: MergeVendorFile(switches.argument); lib::ExitProgram(0);
-    case TailSwitches::kVersionFile: WriteVersionFile(); lib::ExitProgram(0);
+    case TailSwitches::kMergeAll: MergeAllVendorFilesHook(); lib::ExitProgram(0);
+    case TailSwitches::kMergeOne: MergeVendorFileHook(switches.argument); lib::ExitProgram(0);
+    case TailSwitches::kVersionFile: WriteVersionFileHook(); lib::ExitProgram(0);
     case TailSwitches::kUnknown:
       lib::WriteConsoleString("Unknown command line switch \r\n");
       lib::WriteConsoleString(switches.argument);

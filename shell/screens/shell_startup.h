@@ -29,9 +29,9 @@ void EnterInitialDesign();
 
 // The maintenance commands of /A, /M and /V (the design commands supply
 // them); each ends the program after it.
-extern void (*MergeAllVendorFiles)();
-extern void (*MergeVendorFile)(std::string_view fileName);
-extern void (*WriteVersionFile)();
+extern void (*MergeAllVendorFilesHook)();
+extern void (*MergeVendorFileHook)(std::string_view fileName);
+extern void (*WriteVersionFileHook)();
 
 // The key loop's handling of one key; TRUE when the shell is to end.
 bool HandleMainKey(uint16_t key);
