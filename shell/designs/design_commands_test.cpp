@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/dos_diskette.h"
+#include "platform/runtime/dos_calls.h"
 #include "shell/designs/backup.h"
 #include "shell/designs/design_boxes.h"
 #include "shell/designs/design_copy.h"
@@ -304,6 +305,19 @@ TEST_F(Commands, ARestoredDesignHasItsReferencesRewritten) {
   EXPECT_EQ(Design("ALPHA"), (std::map<std::string, std::string>{{"ALPHA.CFG", "S=.\\ALPHA\\ALPHA.SCH"},
                                                                  {"ALPHA.SCH", "alpha sheet"}}));
   EXPECT_TRUE(gBoxes.empty());
+}
+
+// A rewrite that cannot make its work file leaves the file under its own
+// name, whole; the other files are still rewritten.
+TEST_F(Commands, ARewriteThatCannotCreateItsWorkFileKeepsTheFile) {
+  Put("PROJ/BETA/A.CFG", "P=.\\ALPHA\\A.NET");
+  Put("PROJ/BETA/B.CFG", "Q=.\\ALPHA");
+  std::filesystem::create_directories(rig_->HostPath("PROJ/BETA/A.TF"));
+  ASSERT_EQ(pc::DosChangeDirectory("\\PROJ\\BETA"), 0);
+  CheckRestoredDesign("ALPHA", "BETA");
+  EXPECT_EQ(rig_->ReadFile("PROJ/BETA/A.CFG"), "P=.\\ALPHA\\A.NET");
+  EXPECT_EQ(rig_->ReadFile("PROJ/BETA/B.CFG"), "Q=.\\BETA");
+  EXPECT_EQ(rig_->ReadFile("PROJ/BETA/B.BAK"), "Q=.\\ALPHA");
 }
 
 // Names typed into the fields: each is refused (with the command's message
