@@ -547,7 +547,12 @@ bool ListChanged(ListKind kind) { return Of(kind).changed; }
 void SetListChanged(ListKind kind, bool changed) { Of(kind).changed = changed; }
 uint16_t CurrentDesignIndex() { return g.currentDesign; }
 uint16_t SelectedFileIndex() { return g.selectedIndex; }
-void SetSelectedFileName(std::string_view name) { g.selectedFile = std::string(name.substr(0, 12)); }
+void SetSelectedFileName(std::string_view name) {
+  // A line's first 12 characters pad a described file's name with blanks;
+  // the name is what the lookups compare.
+  name = name.substr(0, 12);
+  g.selectedFile = std::string(name.substr(0, name.find(' ')));
+}
 uint32_t DesignTotalSize() { return g.totalSize; }
 uint16_t NewestFileDate() { return g.newestDate; }
 uint16_t NewestFileTime() { return g.newestTime; }
