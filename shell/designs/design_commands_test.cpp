@@ -307,6 +307,21 @@ TEST_F(Commands, ARestoredDesignHasItsReferencesRewritten) {
   EXPECT_TRUE(gBoxes.empty());
 }
 
+// A failed copy over TEMPLATE with "Recover incomplete commands" taken:
+// TEMPLATE is never emptied or removed.
+TEST_F(Commands, RecoveringAFailedCopyOntoTemplateKeepsIt) {
+  Put("PROJ/ALPHA/X.TXT", "x");
+  std::filesystem::create_directories(rig_->HostPath("PROJ/TEMPLATE/X.TXT"));
+  const auto before = Design("TEMPLATE");
+  const std::vector<const char*> recover = {"Home", "Tab", "Enter", "Home", "Enter"};
+  gAnswers = {testing::kRight, recover};
+  EXPECT_EQ(CopyDesignNamed("ALPHA", "TEMPLATE"), kCommandFailed);
+  EXPECT_EQ(gBoxes, (std::vector<std::string>{"WARNING:  Target design already exists.  This operation",
+                                              "Unable to copy the design"}));
+  const auto after = Design("TEMPLATE");
+  for (const auto& [name, text] : before) EXPECT_EQ(after.count(name), 1u) << name;
+}
+
 // A rewrite that cannot make its work file leaves the file under its own
 // name, whole; the other files are still rewritten.
 TEST_F(Commands, ARewriteThatCannotCreateItsWorkFileKeepsTheFile) {
