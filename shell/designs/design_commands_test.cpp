@@ -19,6 +19,7 @@
 #include "shell/designs/design_copy.h"
 #include "shell/designs/design_directory.h"
 #include "shell/designs/design_lists.h"
+#include "shell/designs/file_copy.h"
 #include "shell/designs/restore.h"
 #include "shell/designs/testing/designs_rig.h"
 #include "shell/screens/hub_config.h"
@@ -291,6 +292,31 @@ TEST_F(Commands, CopyFileOntoAFullDisketteFailsAndLeavesNoFile) {
   EXPECT_TRUE(DesignsRig::Tree(diskette).empty());
   EXPECT_EQ(CopyFileNamed("ALPHA.SCH", "A:\\ALPHA.SCH"), kCommandDone);
   EXPECT_EQ(DesignsRig::Tree(diskette), (std::map<std::string, std::string>{{"ALPHA.SCH", "alpha sheet"}}));
+}
+
+// The copy is written beside its destination first; no file already there
+// (the source, the destination or another) is ever taken for that.
+TEST_F(Commands, CopyFileBesideNamesNeverMeetAnExistingFile) {
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+    const char* source;
+    const char* destination;
+  } cases[] = {
+      {"the source has the beside name", {{"A.$$$", "source"}}, "A.$$$", "A.TXT"},
+      {"the destination has the beside name", {{"A.TXT", "source"}, {"B.$$$", "old"}}, "A.TXT", "B.$$$"},
+      {"another file has the beside name", {{"A.TXT", "source"}, {"B.$$$", "keep"}}, "A.TXT", "B.TXT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(rig_->HostPath("PROJ/GAMMA"));
+    for (const auto& [name, text] : c.files) Put("PROJ/GAMMA/" + name, text);
+    ASSERT_EQ(pc::DosChangeDirectory("\\PROJ\\GAMMA"), 0);
+    EXPECT_TRUE(CopyFileKeepDate(c.source, c.destination));
+    std::map<std::string, std::string> want = c.files;
+    want[c.destination] = "source";
+    EXPECT_EQ(Design("GAMMA"), want);
+  }
 }
 
 TEST_F(Commands, ARestoredDesignHasItsReferencesRewritten) {

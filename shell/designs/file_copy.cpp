@@ -1,23 +1,33 @@
 #include "shell/designs/file_copy.h"
 
 #include <string>
+#include <vector>
 
 #include "lib/dos_services.h"
 #include "lib/heaps.h"
 #include "shell/designs/design_boxes.h"
+#include "shell/designs/directory_scan.h"
 
 namespace hub::shell {
 
 namespace {
 constexpr uint16_t kCopyBuffer = 16384;
 
-// The name the copy is written under: the destination's with the extension "$$$".
+// The name the copy is written under: the destination's with the extension
+// "$$$" (or "$$0" to "$$9"), one that names no existing entry, so neither the
+// source, the destination nor any other file is overwritten by the copy.
+// Empty when all are taken.
 std::string BesideName(std::string_view destination) {
   const size_t slash = destination.find_last_of("\\:");
   const size_t dot = destination.find('.', slash == std::string_view::npos ? 0 : slash + 1);
-  std::string name(destination.substr(0, dot));
-  name += ".$$$";
-  return name;
+  for (const char last : std::string_view("$0123456789")) {
+    std::string name(destination.substr(0, dot));
+    name += ".$$";
+    name += last;
+    std::vector<FoundEntry> found;
+    if (ScanDirectory(name, kAttrAll, found) != 0 || found.empty()) return name;
+  }
+  return {};
 }
 }  // namespace
 
@@ -29,8 +39,8 @@ bool CopyFileKeepDate(std::string_view source, std::string_view destination) {
   lib::GetFileDateTime(in, stamp);
   const std::string temp = BesideName(destination);
   lib::FileRecord out;
-  lib::CreateFile(out, temp);
-  if (out.result) {
+  if (!temp.empty()) lib::CreateFile(out, temp);
+  if (temp.empty() || out.result) {
     lib::CloseFile(in);
     ShowDesignMessage(400, 85, "Unable to open destination file", "Possibly a bad path was specified");
     return false;
