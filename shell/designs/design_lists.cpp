@@ -14,6 +14,7 @@
 #include "platform/runtime/dos_calls.h"
 #include "shell/designs/design_paths.h"
 #include "shell/designs/directory_scan.h"
+#include "shell/designs/file_copy.h"
 #include "ui/driver_slots.h"
 
 namespace hub::shell {
@@ -347,7 +348,8 @@ namespace {
 
 void Save(List& l, const std::string& path) {
   // The new list goes beside the old one and replaces it only when complete.
-  std::string temp = path.substr(0, path.size() - 3) + "$$$";
+  const std::string temp = BesideFileName(path);
+  if (temp.empty()) return;
   lib::FileRecord f;
   lib::CreateFile(f, temp);
   if (f.result) return;

@@ -254,10 +254,20 @@ TEST_F(Lists, ASaveThatCannotCreateKeepsTheOldList) {
   rig_->WriteFile("PROJ/ALPHA/FILES.LST", old);
   LoadFileList(false);
   ListRecord(ListKind::Files, 1).shown = 5;
-  // The new list's name is taken by a folder: nothing is written.
-  std::filesystem::create_directories(Design("FILES.$$$"));
+  // Every name the new list could be written under is taken by a folder:
+  // nothing is written.
+  for (const char last : std::string("$0123456789"))
+    std::filesystem::create_directories(Design(std::string("FILES.$$") + last));
   SaveFileList();
   EXPECT_EQ(rig_->ReadFile("PROJ/ALPHA/FILES.LST"), old);
+}
+
+TEST_F(Lists, ASaveLeavesAFileOfTheBesideNameAlone) {
+  Files({"A.SCH", "FILES.$$$"});
+  LoadFileList(false);
+  SaveFileList();
+  EXPECT_EQ(rig_->ReadFile("PROJ/ALPHA/FILES.$$$"), "FILES.$$$");
+  EXPECT_EQ(rig_->ReadFile("PROJ/ALPHA/FILES.LST").size(), 2u * kListRecordSize);
 }
 
 TEST(ListsOnADiskette, AWriteThatFailsKeepsTheOldListAndEnds) {

@@ -12,16 +12,13 @@ namespace hub::shell {
 
 namespace {
 constexpr uint16_t kCopyBuffer = 16384;
+}  // namespace
 
-// The name the copy is written under: the destination's with the extension
-// "$$$" (or "$$0" to "$$9"), one that names no existing entry, so neither the
-// source, the destination nor any other file is overwritten by the copy.
-// Empty when all are taken.
-std::string BesideName(std::string_view destination) {
-  const size_t slash = destination.find_last_of("\\:");
-  const size_t dot = destination.find('.', slash == std::string_view::npos ? 0 : slash + 1);
+std::string BesideFileName(std::string_view path) {
+  const size_t slash = path.find_last_of("\\:");
+  const size_t dot = path.find('.', slash == std::string_view::npos ? 0 : slash + 1);
   for (const char last : std::string_view("$0123456789")) {
-    std::string name(destination.substr(0, dot));
+    std::string name(path.substr(0, dot));
     name += ".$$";
     name += last;
     std::vector<FoundEntry> found;
@@ -29,7 +26,6 @@ std::string BesideName(std::string_view destination) {
   }
   return {};
 }
-}  // namespace
 
 bool CopyFileKeepDate(std::string_view source, std::string_view destination) {
   lib::FileRecord in;
@@ -37,7 +33,7 @@ bool CopyFileKeepDate(std::string_view source, std::string_view destination) {
   if (in.result) return false;
   lib::FileDateTime stamp;
   lib::GetFileDateTime(in, stamp);
-  const std::string temp = BesideName(destination);
+  const std::string temp = BesideFileName(destination);
   lib::FileRecord out;
   if (!temp.empty()) lib::CreateFile(out, temp);
   if (temp.empty() || out.result) {
