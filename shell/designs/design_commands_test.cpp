@@ -319,6 +319,19 @@ TEST_F(Commands, CopyFileBesideNamesNeverMeetAnExistingFile) {
   }
 }
 
+// A read-only destination cannot be replaced: the copy fails and leaves
+// neither a changed file nor the copy written beside it.
+TEST_F(Commands, CopyOntoAReadOnlyFileFailsAndLeavesNoCopy) {
+  Put("PROJ/GAMMA/A.TXT", "source");
+  Put("PROJ/GAMMA/B.TXT", "old");
+  std::filesystem::permissions(rig_->HostPath("PROJ/GAMMA/B.TXT"), std::filesystem::perms::owner_read |
+                                                                       std::filesystem::perms::group_read |
+                                                                       std::filesystem::perms::others_read);
+  ASSERT_EQ(pc::DosChangeDirectory("\\PROJ\\GAMMA"), 0);
+  EXPECT_FALSE(CopyFileKeepDate("A.TXT", "B.TXT"));
+  EXPECT_EQ(Design("GAMMA"), (std::map<std::string, std::string>{{"A.TXT", "source"}, {"B.TXT", "old"}}));
+}
+
 TEST_F(Commands, ARestoredDesignHasItsReferencesRewritten) {
   Put("PROJ/ALPHA/ALPHA.CFG", "S=.\\ALPHA\\ALPHA.SCH");
   std::filesystem::create_directories(rig_->HostPath("BACK"));

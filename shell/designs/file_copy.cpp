@@ -70,6 +70,8 @@ bool CopyFileKeepDate(std::string_view source, std::string_view destination) {
   lib::DeleteFile(destination, gone);
   uint8_t result = 0;
   lib::RenameFile(temp, destination, result);
+  // A destination that could not be replaced keeps its old contents alone.
+  if (result != 0) lib::DeleteFile(temp, gone);
   return result == 0;
 }
 
