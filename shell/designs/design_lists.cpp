@@ -381,6 +381,8 @@ void Save(List& l, const std::string& path) {
   lib::DeleteFile(path, d);
   uint8_t result = 0;
   lib::RenameFile(temp, path, result);
+  // An old list that cannot be replaced stays; the new one is not left beside it.
+  if (result != 0) lib::DeleteFile(temp, d);
   l.changed = false;
 }
 

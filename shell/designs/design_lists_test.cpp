@@ -262,6 +262,19 @@ TEST_F(Lists, ASaveThatCannotCreateKeepsTheOldList) {
   EXPECT_EQ(rig_->ReadFile("PROJ/ALPHA/FILES.LST"), old);
 }
 
+TEST_F(Lists, AReadOnlyListIsKeptAndNothingLeftBesideIt) {
+  Files({"A.SCH"});
+  const std::string old = Record("A.SCH         keep me");
+  rig_->WriteFile("PROJ/ALPHA/FILES.LST", old);
+  std::filesystem::permissions(Design("FILES.LST"), std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::others_read);
+  LoadFileList(false);
+  SaveFileList();
+  EXPECT_EQ(rig_->ReadFile("PROJ/ALPHA/FILES.LST"), old);
+  EXPECT_FALSE(std::filesystem::exists(Design("FILES.$$$")));
+}
+
 TEST_F(Lists, ASaveLeavesAFileOfTheBesideNameAlone) {
   Files({"A.SCH", "FILES.$$$"});
   LoadFileList(false);
