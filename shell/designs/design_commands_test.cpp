@@ -310,7 +310,7 @@ TEST_F(Commands, CopyFileBesideNamesNeverMeetAnExistingFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(rig_->HostPath("PROJ/GAMMA"));
-    for (const auto& [name, text] : c.files) Put("PROJ/GAMMA/" + name, text);
+    for (const auto& [name, text] : c.files) Put(testing::Cat({"PROJ/GAMMA/", name}), text);
     ASSERT_EQ(pc::DosChangeDirectory("\\PROJ\\GAMMA"), 0);
     EXPECT_TRUE(CopyFileKeepDate(c.source, c.destination));
     std::map<std::string, std::string> want = c.files;
