@@ -24,6 +24,8 @@ constexpr int16_t kMessageWidth = 529, kMessageHeight = 76;
 
 int RunOneProgram(std::string_view callerId, std::string_view captureName, uint16_t captureMode,
                   std::string_view command, ProgramScreen screen, std::string_view consoleLine) {
+  // The chain list would cut a longer command: it is refused, never run cut.
+  if (command.size() > lib::kChainCommandMax) return kProgramRefused;
   lib::BeginChain(callerId, captureName, captureMode);
   if (!lib::AddChainCommand(command)) return kProgramRefused;
   const pc::FarPtr area = lib::HubArea();
