@@ -1,7 +1,9 @@
-// HUBMAIN's /A switch on a copy of the default installation under the
-// runner: every vendor file of the DRELMHUB directory merged with the
-// template's data file, its lines on the console and the merged files in
-// TEMPLATE.
+// HUBMAIN's vendor data on a copy of the default installation under the
+// runner: the /A switch (every vendor file of the DRELMHUB directory merged
+// with the template's data file, its lines on the console and the merged
+// files in TEMPLATE) and Vendor Selection switching the shell to another data
+// file, against the committed reference pictures (HUB_UPDATE_REFERENCE=1
+// writes them anew).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,6 +57,37 @@ TEST(ShellVendor, MergeAllWritesEachVendorFileAsTemplateData) {
   EXPECT_NE(merged.find("Schematic tools"), std::string::npos);
   EXPECT_NE(merged.find("Hot Key"), std::string::npos);
   EXPECT_NE(i.t.Read("PROJECTS/TEMPLATE/BOLT.DAT").find("Schematic tools"), std::string::npos);
+}
+
+TEST(ShellVendor, VendorSelectionSwitchesToTheChosenDataFile) {
+  Installation i;
+  Compile(i, R"(STARTUP "Acme"
+SCREEN "Acme"
+  PROMPT "Acme parts"
+  CHOICE "Exit"
+  ACTION INTERNAL "Exit"
+  CATEGORY "Acme"
+    SIZE 1 1
+    BUTTON "Acme Part"
+      TOOLSET ANY
+      POSITION 1 1
+      CHOICE "Run"
+      MAIN RUN ONESHOT NOMODE "ACME.EXE"
+    END
+  END
+END
+)",
+          "PROJECTS/TEMPLATE/ACME.DAT");
+  // Vendor (the start-up screen's second choice); the list shows ACME.DAT
+  // and DRELMHUB.DAT once each; "Selected vendor" (after OK, Cancel and the
+  // list) emptied and typed; OK; ACME's screen; its Exit.
+  std::string script = "wait\nkey Enter\nwait\nkey Down\nkey Enter\nwait\nSNAPSHOT\nkey Home\nkey Tab\nkey Tab\nkey Tab\nkey Enter\n";
+  for (int k = 0; k < 12; ++k) script += "key Del\n";
+  script += "text \"ACME.DAT\"\nkey Enter\nwait\nkey Home\nkey Enter\nwait\nSNAPSHOT\nkey Enter\nwait\nkey Enter\n";
+  const RunResult r = i.Run(script);
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  i.ExpectReference(0, "vendor-list");
+  i.ExpectReference(1, "vendor-acme");
 }
 
 }  // namespace
