@@ -1,5 +1,5 @@
 // HUBMAIN's vendor data on a copy of the default installation under the
-// runner: the /A switch (every vendor file of the DRELMHUB directory merged
+// runner: the /A and /M switches (every vendor file of the DRELMHUB directory merged
 // with the template's data file, its lines on the console and the merged
 // files in TEMPLATE) and Vendor Selection switching the shell to another data
 // file, against the committed reference pictures (HUB_UPDATE_REFERENCE=1
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e_support.h"
@@ -57,6 +58,18 @@ TEST(ShellVendor, MergeAllWritesEachVendorFileAsTemplateData) {
   EXPECT_NE(merged.find("Schematic tools"), std::string::npos);
   EXPECT_NE(merged.find("Hot Key"), std::string::npos);
   EXPECT_NE(i.t.Read("PROJECTS/TEMPLATE/BOLT.DAT").find("Schematic tools"), std::string::npos);
+}
+
+TEST(ShellVendor, MergeOneTakesTheNamePartOfItsPath) {
+  Installation i;
+  std::filesystem::create_directories(i.t.Path("VENDORS"));
+  Compile(i, VendorSource("Schematic", "Oscilloscope"), "VENDORS/ACME.VDT");
+  const RunResult r = i.Run("", {"/M", "C:\\VENDORS\\ACME.VDT"});
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  EXPECT_NE(i.t.Log().find("Merging DRELMHUB.DAT and C:\\VENDORS\\ACME.VDT"), std::string::npos) << i.t.Log();
+  EXPECT_NE(i.t.Log().find("Done."), std::string::npos) << i.t.Log();
+  ASSERT_TRUE(i.t.Exists("PROJECTS/TEMPLATE/ACME.DAT"));
+  EXPECT_NE(i.t.Read("PROJECTS/TEMPLATE/ACME.DAT").find("Schematic tools"), std::string::npos);
 }
 
 TEST(ShellVendor, VendorSelectionSwitchesToTheChosenDataFile) {
