@@ -204,5 +204,32 @@ TEST(ShellBackup, VariantsOfTheBackupDialog) {
   }
 }
 
+TEST(ShellBackup, RestoreOntoAnExistingDesignIsRefusedAndKeepsIt) {
+  Installation i;
+  fs::create_directories(i.t.Path("D1"));
+  // A one-disk set of ALPHA holding A.TXT.
+  std::string set = std::string("ALPHA") + std::string(4, '\0');
+  for (const uint16_t w : {1, 1, 1, 0, 405}) set += {char(w & 0xFF), char(w >> 8)};
+  std::string entry = std::string("A.TXT") + std::string(8, '\0');
+  entry += {2, 0, 0, 0};
+  for (const uint16_t w : {1991, 3, 4, 5, 6, 8, 0}) entry += {char(w & 0xFF), char(w >> 8)};
+  set += entry + "hi";
+  i.t.Write("D1/ALPHA.1", set);
+  i.t.Write("PROJECTS/ALPHA/ALPHA.SCH", "alpha");
+  // Restore/Design; the set restored as ALPHA; the refusal; the failure
+  // alert's "Recover incomplete commands" ticked (the box after OK), OK: the
+  // design that was there is not the restore's to remove; Cancel, Cancel, Exit.
+  const std::string script = "wait\nkey Enter\nwait\nkey Enter\nwait\n" + Tabs(3) + "key Enter\nwait\n" + Type(2, "A:") +
+                             Tabs(3) + "key Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Left\nkey Enter\nwait\n" +
+                             Type(4, "ALPHA") + kHomeButton + "SNAPSHOT\n" + kHomeButton + "key Home\nkey Tab\nkey Enter\nwait\nSNAPSHOT\n" + kHomeButton +
+                             Tabs(1) + "key Enter\nwait\n" + Tabs(9) + "key Enter\n" + kExitFromScreen;
+  const RunResult r = i.Run(script, {}, {"--floppy", "A:=" + i.t.Path("D1") + ",360"});
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  i.ExpectReference(0, "restore-design-exists");
+  i.ExpectReference(1, "restore-unable");
+  EXPECT_EQ(i.t.Read("PROJECTS/ALPHA/ALPHA.SCH"), "alpha");
+  EXPECT_FALSE(i.t.Exists("PROJECTS/ALPHA/A.TXT"));
+}
+
 }  // namespace
 }  // namespace hub::e2e
