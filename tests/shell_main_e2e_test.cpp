@@ -145,6 +145,22 @@ TEST(ShellMain, ExitEndsInTheStartDirectory) {
   EXPECT_FALSE(i.t.Exists("HUB/#HUB_OUT.TXT"));
 }
 
+TEST(ShellMain, StartedOnAnotherDriveExitReturnsToItsDirectory) {
+  // DRELM from a batch file on drive D:; the batch then reports the exit
+  // code and where it stands. Exit without changes asks nothing.
+  Installation i;
+  i.t.Write("DDRIVE/WORK/KEEP.TXT", "");
+  i.t.Write("GO.BAT", "C:\\HUB\\EXE\\DRELM.EXE\r\nIF ERRORLEVEL 1 ECHO FAILED\r\nECHO AFTER\r\nCD\r\n");
+  const RunResult r = i.Run(kExitFromScreen, {"/C", "C:\\GO.BAT"},
+                            {"--mount", "D:=" + i.t.Path("DDRIVE"), "--cwd", "D:\\WORK"}, "Z:\\COMMAND.COM");
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  const std::string log = i.t.Log();
+  EXPECT_EQ(log.find("\nFAILED"), std::string::npos) << log;
+  EXPECT_NE(log.find("AFTER\r\n\r\nD:\\WORK>CD\r\nD:\\WORK\r\n"), std::string::npos) << log;
+  // The design's files were used on the projects' drive, not on D:.
+  EXPECT_FALSE(i.t.Exists("DDRIVE/WORK/#HUB_OUT.TXT"));
+}
+
 TEST(ShellMain, Refusals) {
   struct Case {
     const char* what;
