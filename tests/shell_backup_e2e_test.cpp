@@ -101,8 +101,8 @@ TEST(ShellBackup, TwoDisketteBackupThenRestoreAsBetaWithTheWrongDiskFirst) {
   // The design manager's Backup/Design (its third button): prefix, design, OK;
   // disk 2 asked for, the second diskette, Continue; the message; Cancel.
   std::string script = "wait\nkey Enter\nwait\nkey Enter\nwait\n" + Tabs(2) + "key Enter\nwait\n" + Type(4, "A:") +
-                       Type(5, "ALPHA") + kHomeButton + "disk A: insert " + d2 + ",360\n" + kHomeButton +
-                       "SNAPSHOT\n" + kHomeButton + Tabs(1) + "key Enter\nwait\n";
+                       Type(5, "ALPHA") + kHomeButton + "SNAPSHOT\ndisk A: insert " + d2 + ",360\n" +
+                       kHomeButton + "SNAPSHOT\n" + kHomeButton + Tabs(1) + "key Enter\nwait\n";
   // Restore/Design (the fourth): the first diskette again, the prefix, the
   // set (the list's first row, left of its scroll arrow), the new name, OK;
   // asked for disk 2, Continue with disk 1 still in: the wrong disk; then
@@ -114,13 +114,11 @@ TEST(ShellBackup, TwoDisketteBackupThenRestoreAsBetaWithTheWrongDiskFirst) {
   script += Tabs(1) + "key Enter\nwait\n" + Tabs(9) + "key Enter\n" + kExitFromScreen;
   const RunResult r = i.Run(script, {}, {"--floppy", "A:=" + d1 + ",360"});
   EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
-  i.ExpectReference(0, "backup-completed");
-  // The wrong-disk message box against the same rectangle of its reference
-  // picture (the dialog's "Restoring" line under it is not what this run shows).
-  if (std::getenv("HUB_UPDATE_REFERENCE")) i.ExpectReference(1, "restore-wrong-disk");
-  const std::vector<uint8_t> box = Crop(i.Shot(1), 70, 218, 571, 272);
-  EXPECT_FALSE(box.empty());
-  EXPECT_TRUE(box == Crop(ReferenceFrame("restore-wrong-disk"), 70, 218, 571, 272)) << "the wrong-disk box differs";
+  // "Insert disk : 2" over the dialog, its "Backing up" line naming the file
+  // that goes on; the completed backup; the wrong disk over the "Restoring" line.
+  i.ExpectReference(0, "backup-insert-disk-2");
+  i.ExpectReference(1, "backup-completed");
+  i.ExpectReference(2, "restore-wrong-disk");
 
   std::vector<Entry> first, second;
   const Header h1 = ParseDiskFile(i.t.Read("D1/ALPHA.1"), first);

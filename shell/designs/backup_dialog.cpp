@@ -41,7 +41,10 @@ void Redraw(FarPtr object) {
 void ShowBackingUp(std::string_view path) {
   SetCountedText(g.backingUpText, path, 66);
   ui::SetUIObjectEnabled(g.backingUp, !path.empty());
-  Redraw(g.backingUp);
+  // Text is drawn over what is there, so the last path is cleared first.
+  ui::PointerOff();
+  ui::DrawLabelledValue(g.backingUp, true);
+  ui::PointerOn();
 }
 
 void Required() {

@@ -37,7 +37,10 @@ void Redraw(FarPtr object) {
 void ShowRestoring(std::string_view path) {
   SetCountedText(g.restoringText, path, 66);
   ui::SetUIObjectEnabled(g.restoring, !path.empty());
-  Redraw(g.restoring);
+  // Text is drawn over what is there, so the last path is cleared first.
+  ui::PointerOff();
+  ui::DrawLabelledValue(g.restoring, true);
+  ui::PointerOn();
 }
 
 void ListSets() {
