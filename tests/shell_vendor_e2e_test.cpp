@@ -103,5 +103,29 @@ END
   i.ExpectReference(1, "vendor-acme");
 }
 
+TEST(ShellVendor, VendorSelectionOfTheDataFileInUseChangesNothing) {
+  struct Case {
+    const char* what;
+    std::string field;  // "Selected vendor" (after OK, Cancel and the list), which starts with the name in use
+  };
+  std::string retyped = "key Home\nkey Tab\nkey Tab\nkey Tab\nkey Enter\n";
+  for (int k = 0; k < 12; ++k) retyped += "key Del\n";
+  retyped += "text \"DRELMHUB.DAT\"\nkey Enter\nwait\n";
+  const Case cases[] = {{"left as it is", ""}, {"typed anew", retyped}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installation i;
+    Compile(i, VendorSource("Schematic", ""), "PROJECTS/TEMPLATE/ACME.DAT");
+    const std::string cfg = i.t.Read(kCfg), data = i.t.Read("PROJECTS/TEMPLATE/DRELMHUB.DAT");
+    // Vendor (the start-up screen's second choice); OK: the screen as it was, no reload; Exit.
+    const RunResult r = i.Run("wait\nkey Enter\nwait\nkey Down\nkey Enter\nwait\n" + c.field +
+                              "key Home\nkey Enter\nwait\nSNAPSHOT\n" + kExitFromScreen);
+    EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+    i.ExpectReference(0, "vendor-in-use");
+    EXPECT_EQ(i.t.Read(kCfg), cfg);
+    EXPECT_EQ(i.t.Read("PROJECTS/TEMPLATE/DRELMHUB.DAT"), data);
+  }
+}
+
 }  // namespace
 }  // namespace hub::e2e
