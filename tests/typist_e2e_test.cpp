@@ -333,6 +333,22 @@ TEST(TypistE2e, HoldingTheUpArrowScrollsLineByLine) {
   }
 }
 
+// Ctrl-C comes through INT 16h as the Page down key: the run goes on and
+// the page moves by the window's text rows less one, the column kept.
+TEST(TypistE2e, CtrlCPagesDownAndIsNoBreak) {
+  std::string lines;
+  for (int i = 1; i <= 60; ++i) lines += std::string("l") + std::to_string(i) + "\r\n";
+  Tree t;
+  const EditorRun run = RunTypist(t, "wait\nkey Ctrl-C\ntext \"P\"\nkey Ctrl-C\ntext \"Q\"\nkey Alt-E\nwait\ntext \"Y\"\n",
+                                  "L.TXT", WithFiles({{"L.TXT", lines}}));
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  std::string want = lines;
+  want.insert(want.find("\nl23\r\n") + 1, 1, 'P');
+  want.insert(want.find("\nl45\r\n") + 2, 1, 'Q');  // the cursor keeps its column
+  EXPECT_EQ(t.Read("L.TXT"), want);
+  EXPECT_EQ(t.Read("L.BAK"), lines);
+}
+
 TEST(TypistE2e, ADragMarksAndF5CutsIt) {
   // A wait is answered while a press may still be pending in the mouse
   // driver, so the script waits twice before the pointer moves on.
