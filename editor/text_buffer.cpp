@@ -1,10 +1,15 @@
 #include "editor/text_buffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "editor/file_names.h"
+#include "editor/line_blocks.h"
 #include "platform/machine/scratch.h"
 #include "platform/runtime/dos_calls.h"
 
@@ -80,6 +85,43 @@ int32_t Refill(TextBuffer* b) {
   return got;
 }
 
+// Whether a byte ends a line (or the text).
+bool EndsLine(uint8_t c) { return c == kCR || c == kLF || c == kCtrlZ; }
+
+// The first index in [i, end) whose byte ends a line; end when none does.
+// Sixteen bytes at a time where the processor compares them at once; then
+// eight at a time: a byte of x is zero exactly where the word holds the
+// byte searched for, and (x - 0101..) & ~x & 8080.. marks the lowest zero
+// byte of x correctly (only bytes above it can be marked wrongly).
+int32_t FindLineEnd(const uint8_t* data, int32_t i, int32_t end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(char(kCR));
+  const __m128i lf = _mm_set1_epi8(char(kLF));
+  const __m128i ctrlZ = _mm_set1_epi8(char(kCtrlZ));
+  for (; end - i >= 16; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                      _mm_cmpeq_epi8(bytes, ctrlZ));
+    const unsigned mask = unsigned(_mm_movemask_epi8(hits));
+    if (mask != 0) return i + std::countr_zero(mask);
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    const auto zeroBytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    for (; end - i >= 8; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      const uint64_t hits =
+          zeroBytes(word ^ (kOnes * kCR)) | zeroBytes(word ^ (kOnes * kLF)) | zeroBytes(word ^ (kOnes * kCtrlZ));
+      if (hits != 0) return i + std::countr_zero(hits) / 8;
+    }
+  }
+  while (i < end && !EndsLine(data[i])) ++i;
+  return i;
+}
+
 void NoteLineEnd(TextBuffer* b, bool lfAlone) {
   if (b->lineEndKnown) return;
   b->lineEndKnown = true;
@@ -87,9 +129,8 @@ void NoteLineEnd(TextBuffer* b, bool lfAlone) {
 }
 
 // A line record with room for n characters in the same allocation, right
-// behind the record: a line read from the file costs one allocation. The
-// block always reaches past the record, so no text allocated later can
-// start where the record ends.
+// behind the record. The block always reaches past the record, so no text
+// allocated later can start where the record ends.
 TextLine* NewLineWithRoom(int32_t n) {
   void* block = ::operator new(sizeof(TextLine) + size_t(std::max(n, 1)));
   TextLine* line = new (block) TextLine;
@@ -101,11 +142,29 @@ TextLine* NewLineWithRoom(int32_t n) {
   return line;
 }
 
-bool TextInline(const TextLine* line) { return line->text == reinterpret_cast<const char*>(line + 1); }
+// A line read from the file: record and text from the line blocks, unless
+// the text is too long for them.
+TextLine* NewReadLine(int32_t n) {
+  const LineRoom room = TakeLineRoom(n);
+  if (!room.record) return NewLineWithRoom(n);
+  TextLine* line = new (room.record) TextLine;
+  if (n > 0) {
+    line->text = room.text;
+    line->capacity = n;
+  }
+  ChargeTextMemory(kLineRecordCost + n);
+  return line;
+}
+
+// Whether the text is an allocation of its own (not behind the record, not
+// in a line block).
+bool OwnText(const TextLine* line) {
+  return line->text && line->text != reinterpret_cast<const char*>(line + 1) && !InLineBlock(line->text);
+}
 
 // The unread bytes [readIndex, readIndex + n) become the current line.
 void FinishLine(TextBuffer* b, int32_t n) {
-  TextLine* line = NewLineWithRoom(n);
+  TextLine* line = NewReadLine(n);
   if (n > 0) std::memcpy(line->text, b->readBuffer + b->readIndex, size_t(n));
   line->length = n;
   line->serial = b->nextSerial++;
@@ -137,16 +196,18 @@ void FreeTextLine(TextLine* line) {
   // No buffer keeps a freed line as its saved cursor.
   for (TextBuffer* b = gHead; b; b = b->nextBuffer) ForgetSavedLine(b, line);
   ReleaseTextMemory(kLineRecordCost + line->capacity);
-  if (!TextInline(line)) delete[] line->text;
+  const char* text = line->text;
+  const int32_t capacity = line->capacity;
+  if (OwnText(line)) delete[] line->text;
   line->~TextLine();
-  ::operator delete(line);
+  if (!GiveBackLineRoom(line, text, capacity)) ::operator delete(line);
 }
 
 void ReserveText(TextLine* line, int32_t capacity) {
   if (capacity <= line->capacity) return;
   char* text = new char[size_t(capacity)];
   if (line->length > 0) std::memcpy(text, line->text, size_t(line->length));
-  if (!TextInline(line)) delete[] line->text;
+  if (OwnText(line)) delete[] line->text;
   ChargeTextMemory(capacity - line->capacity);
   line->text = text;
   line->capacity = capacity;
@@ -241,8 +302,7 @@ void ReadNextLine(TextBuffer* b) {
   for (;;) {
     const int32_t start = b->readIndex;
     const uint8_t* data = b->readBuffer;
-    int32_t i = start + looked;
-    while (i < b->readCount && data[i] != kCR && data[i] != kLF && data[i] != kCtrlZ) ++i;
+    const int32_t i = FindLineEnd(data, start + looked, b->readCount);
     looked = i - start;
     if (i == b->readCount) {
       const int32_t got = Refill(b);

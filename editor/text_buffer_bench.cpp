@@ -2,7 +2,7 @@
 // drive, against the host's tools doing the same work: opening the file and
 // going to its end against `wc -l`; saving it held whole and held to 1 %
 // against `cp`. "ratio" is our time over the tool's. The memory figure is the
-// host heap taken per byte of the file held whole.
+// host heap taken per byte of the file held whole, mapped chunks included.
 #include <malloc.h>
 
 #include <chrono>
@@ -98,10 +98,14 @@ void BM_HostMemoryPerByteHeld(benchmark::State& state) {
   WriteText(m);
   double perByte = 0;
   for (auto _ : state) {
-    const size_t before = mallinfo2().uordblks;
+    const auto heap = [] {
+      const struct mallinfo2 info = mallinfo2();
+      return info.uordblks + info.hblkhd;
+    };
+    const size_t before = heap();
     TextBuffer* b = FindOrCreateBuffer("BIG.TXT", true);
     GoToEnd(b);
-    perByte = double(mallinfo2().uordblks - before) / double(kFileBytes);
+    perByte = double(heap() - before) / double(kFileBytes);
     RemoveBuffer(b);
   }
   state.counters["host_bytes_per_byte"] = perByte;

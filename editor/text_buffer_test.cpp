@@ -66,6 +66,28 @@ TEST(TextBufferReader, BytesBecomeLines) {
   }
 }
 
+// The reader looks for line ends several bytes at a time: a line end at
+// every place of such a group, behind bytes that differ from CR, LF or
+// Ctrl-Z in one bit or only in the high bit.
+TEST(TextBufferReader, LineEndsAtEveryPlaceInTheText) {
+  const std::string nearMisses("\x0B\x0C\x0E\x8A\x8D\x9A\x19\x1B\x00\xFF\x09\x1E\x2D\x4A", 14);
+  for (const char end : {'\r', '\n', '\x1A'}) {
+    for (size_t before = 0; before <= 17; ++before) {
+      std::string head;
+      for (size_t i = 0; i < before; ++i) head += nearMisses[i % nearMisses.size()];
+      EditorTestMachine m;
+      m.WriteFile("F.TXT", head + end + "z" + std::string(9, '\x8D'));
+      TextBuffer* b = FindOrCreateBuffer("F.TXT", true);
+      ASSERT_NE(b, nullptr);
+      GoToEnd(b);
+      Lines expected;
+      if (end != '\x1A' || before > 0) expected.push_back(head);
+      if (end != '\x1A') expected.push_back("z" + std::string(9, '\x8D'));
+      EXPECT_EQ(HeldLines(b), expected) << "end " << int(end) << " after " << before;
+    }
+  }
+}
+
 TEST(TextBufferReader, ReadsOneLineAheadOfTheCursor) {
   EditorTestMachine m;
   m.WriteFile("F.TXT", "one\r\ntwo\r\nthree\x1A" "after");
@@ -182,6 +204,53 @@ TEST(TextBufferMemory, TheBudgetCountsRecordsTextAndReadBuffers) {
   EXPECT_EQ(TextMemoryUsed() - withPaste, 2 * (kLineRecordCost + 1));
   RemoveAllBuffers();
   EXPECT_EQ(TextMemoryUsed(), before);
+}
+
+// The lines of a file share large blocks of host memory: freeing the
+// lines of whole blocks, of parts of blocks, growing lines read from the
+// file and reading on must leave every other line as it was.
+TEST(TextBufferMemory, ManyLinesReadFreedAndGrown) {
+  EditorTestMachine m;
+  const int64_t before = TextMemoryUsed();
+  Lines lines;
+  std::string text;
+  for (int i = 1; i <= 30000; ++i) {
+    lines.push_back(std::to_string(i) + std::string(size_t(i % 90), '.'));
+    if (i == 15000) lines.back() = std::string(6000, 'L');  // too long for a shared block
+    if (i == 15001) lines.back() = "";
+    text += lines.back() + "\r\n";
+  }
+  m.WriteFile("F.TXT", text);
+  TextBuffer* b = FindOrCreateBuffer("F.TXT", true);
+  SetCurrentBuffer(b);
+  GoToLineNumber(b, 20000);
+  // The first 10000 lines go, then every other line up to 14000.
+  GoToFirstLine(b);
+  for (int i = 0; i < 10000; ++i) DeleteCurrentLine(b);
+  lines.erase(lines.begin(), lines.begin() + 10000);
+  for (size_t i = 0; i < 2000; ++i) {
+    DeleteCurrentLine(b);
+    LineDown(b);
+    lines.erase(lines.begin() + long(i));
+  }
+  // Lines read from the file grow into texts of their own.
+  for (int i = 0; i < 3; ++i) {
+    AppendText(CurrentLine(b), "+grown", 6);
+    lines[2000 + size_t(i)] += "+grown";
+    LineDown(b);
+  }
+  GoToEnd(b);
+  EXPECT_EQ(HeldLines(b), lines);
+  RemoveAllBuffers();
+  EXPECT_EQ(TextMemoryUsed(), before);
+
+  // Memory given back is taken again by the next file.
+  m.WriteFile("G.TXT", text);
+  TextBuffer* g = FindOrCreateBuffer("G.TXT", true);
+  GoToEnd(g);
+  EXPECT_EQ(LineNumber(g), 30001);
+  GoToLineNumber(g, 15000);
+  EXPECT_EQ(testing::LineText(CurrentLine(g)), std::string(6000, 'L'));
 }
 
 TEST(TextBufferEditing, LinesMoveBetweenTheStacks) {

@@ -145,6 +145,22 @@ TEST(ShellMain, ExitEndsInTheStartDirectory) {
   EXPECT_FALSE(i.t.Exists("HUB/#HUB_OUT.TXT"));
 }
 
+TEST(ShellMain, StartedOnAnotherDriveExitReturnsToItsDirectory) {
+  // DRELM from a batch file on drive D:; the batch then reports the exit
+  // code and where it stands. Exit without changes asks nothing.
+  Installation i;
+  i.t.Write("DDRIVE/WORK/KEEP.TXT", "");
+  i.t.Write("GO.BAT", "C:\\HUB\\EXE\\DRELM.EXE\r\nIF ERRORLEVEL 1 ECHO FAILED\r\nECHO AFTER\r\nCD\r\n");
+  const RunResult r = i.Run(kExitFromScreen, {"/C", "C:\\GO.BAT"},
+                            {"--mount", "D:=" + i.t.Path("DDRIVE"), "--cwd", "D:\\WORK"}, "Z:\\COMMAND.COM");
+  EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
+  const std::string log = i.t.Log();
+  EXPECT_EQ(log.find("\nFAILED"), std::string::npos) << log;
+  EXPECT_NE(log.find("AFTER\r\n\r\nD:\\WORK>CD\r\nD:\\WORK\r\n"), std::string::npos) << log;
+  // The design's files were used on the projects' drive, not on D:.
+  EXPECT_FALSE(i.t.Exists("DDRIVE/WORK/#HUB_OUT.TXT"));
+}
+
 TEST(ShellMain, Refusals) {
   struct Case {
     const char* what;
@@ -272,11 +288,17 @@ TEST(ShellMain, AHotKeyAssignedRunListedAndCleared) {
                              "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey F5\nwait\nSNAPSHOT\n";
   const std::string list = std::string(kToMain) +
                            "wait\nkey Enter\nwait\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\nSNAPSHOT\n"
-                           "key Home\nkey Enter\n";
+                           "key Home\nkey Enter\nwait\nSNAPSHOT\n";
   RunResult r = i.Run(assign + list + kExitAndSave, {"AMP"});
   EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
   EXPECT_GT(i.Shot(0).Lit(400, 30, 620, 140), 500) << "the schematic screen's Transfers";
   EXPECT_EQ(i.Shot(1).Lit(60, 60, 100, 400) > 0, true) << "the list box";
+  // After OK the box is gone: its entry line and left frame, where the main
+  // screen has nothing.
+  EXPECT_GT(i.Shot(1).Lit(56, 155, 300, 170), 50);
+  EXPECT_GT(i.Shot(1).Lit(44, 170, 56, 320), 200);
+  EXPECT_EQ(i.Shot(2).Lit(56, 155, 300, 170), 0) << "the box's entry";
+  EXPECT_EQ(i.Shot(2).Lit(44, 170, 56, 320), 0) << "the box's frame";
   std::string printed = Printed(i, "PROJECTS/AMP/DRELMHUB.DAT");
   EXPECT_NE(printed.find("HOTKEY \"F5\""), std::string::npos) << printed;
   // The next start has it; DEL clears it.

@@ -64,13 +64,6 @@ void DrawNameLine(std::string_view text, int x, int y) {
   DrawCountedAt(line.ptr(), x, y);
 }
 
-void OpenGraphicsAgain() {
-  pc::Scratch vars(4);
-  pc::Poke16(vars.ptr(), 0);
-  pc::Poke8(vars.ptr() + 2, 0);
-  slots::Call(lib::DriverSlot::OpenGraphics,
-              {vars.ptr().seg, vars.ptr().off, kEditorMaxScale, vars.ptr().seg, uint16_t(vars.ptr().off + 2)});
-}
 
 // The editor on a file: graphics closed and the keyboard's hooks taken down
 // around the run, then everything redrawn; the box stays open.
@@ -94,7 +87,7 @@ void RunEditor(std::string_view file) {
   pc::PokeFar(block.ptr() + 10, fcb.ptr());
   pc::DosExec(path.ptr(), block.ptr());
   HookInputHandlers();
-  OpenGraphicsAgain();
+  slots::OpenGraphics(kEditorMaxScale);
   RedrawAllObjects(false);
 }
 

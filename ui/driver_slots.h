@@ -53,6 +53,14 @@ inline void FillRectangle(int x1, int y1, int x2, int y2) {
 inline void InvertRectangle(int x1, int y1, int x2, int y2) {
   Call(DriverSlot::InvertRectangle, {W(x1), W(y1), W(x2), W(y2)});
 }
+// Opens graphics again after a program ran in text mode: no band buffer,
+// the slot's two result variables in scratch memory.
+inline void OpenGraphics(uint16_t maxScale = 1) {
+  pc::Scratch vars(4);
+  pc::Poke16(vars.ptr(), 0);
+  pc::Poke8(vars.ptr() + 2, 0);
+  Call(DriverSlot::OpenGraphics, {vars.ptr().seg, vars.ptr().off, maxScale, vars.ptr().seg, uint16_t(vars.ptr().off + 2)});
+}
 inline void SetNormalMode() { Call(DriverSlot::SetNormalMode); }
 inline void SetXorMode() { Call(DriverSlot::SetXorMode); }
 inline void SaveScreenArea(int x1, int y1, int x2, int y2) {

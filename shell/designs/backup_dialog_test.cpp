@@ -148,6 +148,24 @@ TEST_F(Dialogs, RestoreUnderANewNameThenOverItRefused) {
   EXPECT_EQ(gSeen, std::vector<std::string>{"Cannot restore - design already exists"});
   EXPECT_EQ(rig_->ReadFile("PROJ/BETA/SUB/PART.NET"), "net");
   EXPECT_EQ(ui::ScopeLevel, 0);
+
+  // Refused over BETA with "Recover incomplete commands" taken: the restore
+  // made nothing, so nothing is removed.
+  const auto before = DesignsRig::Tree(rig_->HostPath("PROJ/BETA"));
+  gSeen.clear();
+  gEvent = [](const std::string& text) {
+    if (text == "Cannot restore - design already exists")
+      Keys({"Home", "Tab", "Enter", "Home", "Enter", "Home", "Tab", "Enter"});
+  };
+  Keys({"Home", "Tab", "Tab", "Enter"});
+  DesignsRig::Type("A:");
+  Keys({"Enter", "Home", "Tab", "Tab", "Tab", "Left", "Left", "Enter", "Home", "Tab", "Tab", "Tab", "Tab", "Enter"});
+  DesignsRig::Type("BETA");
+  Keys({"Enter", "Home", "Enter"});
+  RestoreDialog();
+  EXPECT_EQ(gSeen, std::vector<std::string>{"Cannot restore - design already exists"});
+  EXPECT_EQ(DesignsRig::Tree(rig_->HostPath("PROJ/BETA")), before);
+  EXPECT_EQ(ui::ScopeLevel, 0);
 }
 
 }  // namespace

@@ -232,6 +232,8 @@ uint8_t AskNewDesign(std::string& captionAndName, uint8_t width) {
 }
 
 void RemoveDesignDirectory(std::string_view name) {
+  // TEMPLATE is never removed, not even after a failed copy over it.
+  if (SameName(name, kTemplate)) return;
   const std::string dir = DesignDirectory(name);
   if (dir.empty()) return;
   EmptyDirectory(dir, false);

@@ -51,7 +51,7 @@ uint8_t RenameFileNamed(std::string_view original, std::string_view newName);
 uint8_t DeleteFileNamed(std::string_view name);
 
 // A design directory emptied of its ordinary files and removed from the
-// project directory ("Recover incomplete commands").
+// project directory ("Recover incomplete commands"); never TEMPLATE.
 void RemoveDesignDirectory(std::string_view name);
 
 }  // namespace hub::shell

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "platform/dos/dos_diskette.h"
+#include "platform/runtime/dos_calls.h"
 #include "shell/designs/backup.h"
 #include "shell/designs/design_boxes.h"
 #include "shell/designs/design_copy.h"
 #include "shell/designs/design_directory.h"
 #include "shell/designs/design_lists.h"
+#include "shell/designs/file_copy.h"
 #include "shell/designs/restore.h"
 #include "shell/designs/testing/designs_rig.h"
 #include "shell/screens/hub_config.h"
@@ -292,6 +294,44 @@ TEST_F(Commands, CopyFileOntoAFullDisketteFailsAndLeavesNoFile) {
   EXPECT_EQ(DesignsRig::Tree(diskette), (std::map<std::string, std::string>{{"ALPHA.SCH", "alpha sheet"}}));
 }
 
+// The copy is written beside its destination first; no file already there
+// (the source, the destination or another) is ever taken for that.
+TEST_F(Commands, CopyFileBesideNamesNeverMeetAnExistingFile) {
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+    const char* source;
+    const char* destination;
+  } cases[] = {
+      {"the source has the beside name", {{"A.$$$", "source"}}, "A.$$$", "A.TXT"},
+      {"the destination has the beside name", {{"A.TXT", "source"}, {"B.$$$", "old"}}, "A.TXT", "B.$$$"},
+      {"another file has the beside name", {{"A.TXT", "source"}, {"B.$$$", "keep"}}, "A.TXT", "B.TXT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(rig_->HostPath("PROJ/GAMMA"));
+    for (const auto& [name, text] : c.files) Put(testing::Cat({"PROJ/GAMMA/", name}), text);
+    ASSERT_EQ(pc::DosChangeDirectory("\\PROJ\\GAMMA"), 0);
+    EXPECT_TRUE(CopyFileKeepDate(c.source, c.destination));
+    std::map<std::string, std::string> want = c.files;
+    want[c.destination] = "source";
+    EXPECT_EQ(Design("GAMMA"), want);
+  }
+}
+
+// A read-only destination cannot be replaced: the copy fails and leaves
+// neither a changed file nor the copy written beside it.
+TEST_F(Commands, CopyOntoAReadOnlyFileFailsAndLeavesNoCopy) {
+  Put("PROJ/GAMMA/A.TXT", "source");
+  Put("PROJ/GAMMA/B.TXT", "old");
+  std::filesystem::permissions(rig_->HostPath("PROJ/GAMMA/B.TXT"), std::filesystem::perms::owner_read |
+                                                                       std::filesystem::perms::group_read |
+                                                                       std::filesystem::perms::others_read);
+  ASSERT_EQ(pc::DosChangeDirectory("\\PROJ\\GAMMA"), 0);
+  EXPECT_FALSE(CopyFileKeepDate("A.TXT", "B.TXT"));
+  EXPECT_EQ(Design("GAMMA"), (std::map<std::string, std::string>{{"A.TXT", "source"}, {"B.TXT", "old"}}));
+}
+
 TEST_F(Commands, ARestoredDesignHasItsReferencesRewritten) {
   Put("PROJ/ALPHA/ALPHA.CFG", "S=.\\ALPHA\\ALPHA.SCH");
   std::filesystem::create_directories(rig_->HostPath("BACK"));
@@ -304,6 +344,34 @@ TEST_F(Commands, ARestoredDesignHasItsReferencesRewritten) {
   EXPECT_EQ(Design("ALPHA"), (std::map<std::string, std::string>{{"ALPHA.CFG", "S=.\\ALPHA\\ALPHA.SCH"},
                                                                  {"ALPHA.SCH", "alpha sheet"}}));
   EXPECT_TRUE(gBoxes.empty());
+}
+
+// A failed copy over TEMPLATE with "Recover incomplete commands" taken:
+// TEMPLATE is never emptied or removed.
+TEST_F(Commands, RecoveringAFailedCopyOntoTemplateKeepsIt) {
+  Put("PROJ/ALPHA/X.TXT", "x");
+  std::filesystem::create_directories(rig_->HostPath("PROJ/TEMPLATE/X.TXT"));
+  const auto before = Design("TEMPLATE");
+  const std::vector<const char*> recover = {"Home", "Tab", "Enter", "Home", "Enter"};
+  gAnswers = {testing::kRight, recover};
+  EXPECT_EQ(CopyDesignNamed("ALPHA", "TEMPLATE"), kCommandFailed);
+  EXPECT_EQ(gBoxes, (std::vector<std::string>{"WARNING:  Target design already exists.  This operation",
+                                              "Unable to copy the design"}));
+  const auto after = Design("TEMPLATE");
+  for (const auto& [name, text] : before) EXPECT_EQ(after.count(name), 1u) << name;
+}
+
+// A rewrite that cannot make its work file leaves the file under its own
+// name, whole; the other files are still rewritten.
+TEST_F(Commands, ARewriteThatCannotCreateItsWorkFileKeepsTheFile) {
+  Put("PROJ/BETA/A.CFG", "P=.\\ALPHA\\A.NET");
+  Put("PROJ/BETA/B.CFG", "Q=.\\ALPHA");
+  std::filesystem::create_directories(rig_->HostPath("PROJ/BETA/A.TF"));
+  ASSERT_EQ(pc::DosChangeDirectory("\\PROJ\\BETA"), 0);
+  CheckRestoredDesign("ALPHA", "BETA");
+  EXPECT_EQ(rig_->ReadFile("PROJ/BETA/A.CFG"), "P=.\\ALPHA\\A.NET");
+  EXPECT_EQ(rig_->ReadFile("PROJ/BETA/B.CFG"), "Q=.\\BETA");
+  EXPECT_EQ(rig_->ReadFile("PROJ/BETA/B.BAK"), "Q=.\\ALPHA");
 }
 
 // Names typed into the fields: each is refused (with the command's message

@@ -70,7 +70,8 @@ void ChangeTo(std::string_view path) {
 }
 
 // Rewrites one file through base.BAK and base.TF; a file that cannot be
-// renamed, opened or created is reported with the DOS error text and left.
+// renamed, opened or created is reported with the DOS error text and left
+// under its own name.
 void RewriteFile(const std::string& name, std::string_view search, std::string_view replacement) {
   const size_t dot = name.find('.');
   const std::string base = name.substr(0, dot);
@@ -83,10 +84,16 @@ void RewriteFile(const std::string& name, std::string_view search, std::string_v
     lib::ShowDOSError(renamed);
     return;
   }
+  // The old contents go back under the file's name when the rewrite cannot start.
+  const auto putBack = [&] {
+    uint8_t back = 0;
+    lib::RenameFile(bak, name, back);
+  };
   lib::FileRecord in;
   lib::OpenFile(in, bak, 0);
   if (in.result) {
     lib::ShowDOSError(in.result);
+    putBack();
     return;
   }
   lib::FileRecord out;
@@ -94,6 +101,7 @@ void RewriteFile(const std::string& name, std::string_view search, std::string_v
   if (out.result) {
     lib::ShowDOSError(out.result);
     lib::CloseFile(in);
+    putBack();
     return;
   }
   ui::slots::SetOrigin(0, 0);

@@ -14,6 +14,7 @@
 #include "platform/runtime/dos_calls.h"
 #include "shell/designs/design_paths.h"
 #include "shell/designs/directory_scan.h"
+#include "shell/designs/file_copy.h"
 #include "ui/driver_slots.h"
 
 namespace hub::shell {
@@ -347,7 +348,8 @@ namespace {
 
 void Save(List& l, const std::string& path) {
   // The new list goes beside the old one and replaces it only when complete.
-  std::string temp = path.substr(0, path.size() - 3) + "$$$";
+  const std::string temp = BesideFileName(path);
+  if (temp.empty()) return;
   lib::FileRecord f;
   lib::CreateFile(f, temp);
   if (f.result) return;
@@ -379,6 +381,8 @@ void Save(List& l, const std::string& path) {
   lib::DeleteFile(path, d);
   uint8_t result = 0;
   lib::RenameFile(temp, path, result);
+  // An old list that cannot be replaced stays; the new one is not left beside it.
+  if (result != 0) lib::DeleteFile(temp, d);
   l.changed = false;
 }
 
@@ -547,7 +551,12 @@ bool ListChanged(ListKind kind) { return Of(kind).changed; }
 void SetListChanged(ListKind kind, bool changed) { Of(kind).changed = changed; }
 uint16_t CurrentDesignIndex() { return g.currentDesign; }
 uint16_t SelectedFileIndex() { return g.selectedIndex; }
-void SetSelectedFileName(std::string_view name) { g.selectedFile = std::string(name.substr(0, 12)); }
+void SetSelectedFileName(std::string_view name) {
+  // A line's first 12 characters pad a described file's name with blanks;
+  // the name is what the lookups compare.
+  name = name.substr(0, 12);
+  g.selectedFile = std::string(name.substr(0, name.find(' ')));
+}
 uint32_t DesignTotalSize() { return g.totalSize; }
 uint16_t NewestFileDate() { return g.newestDate; }
 uint16_t NewestFileTime() { return g.newestTime; }

@@ -152,12 +152,28 @@ TEST_F(Lists, EmptyDesignShowsNoLastModified) {
 
 TEST_F(Lists, SelectedFileTexts) {
   Files({"A.SCH", "LONGNAME.TXT"});
+  DesignsRig::SetStamp(Design("A.SCH"), {1990, 1, 2, 3, 4, 0});
   DesignsRig::SetStamp(Design("LONGNAME.TXT"), {1991, 9, 19, 14, 5, 0});
-  SetSelectedFileName("LONGNAME.TXT");
-  LoadFileList(false);
-  EXPECT_EQ(SelectedFileIndex(), 2);
-  EXPECT_EQ(ListTextValue(ListText::FileDate), "09-19-91 14:05");
-  EXPECT_EQ(ListTextValue(ListText::FileSize), "12");
+  rig_->WriteFile("PROJ/ALPHA/FILES.LST", Record("A.SCH         described") + Record("LONGNAME.TXT"));
+  // The name alone, or the first 12 characters of its line as the design
+  // manager takes them (a described line pads the name with blanks).
+  const struct {
+    const char* selected;
+    uint16_t index;
+    const char* date;
+    const char* size;
+  } cases[] = {
+      {"LONGNAME.TXT", 3, "09-19-91 14:05", "12"},
+      {"A.SCH       ", 1, "01-02-90 03:04", "5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selected);
+    SetSelectedFileName(c.selected);
+    LoadFileList(false);
+    EXPECT_EQ(SelectedFileIndex(), c.index);
+    EXPECT_EQ(ListTextValue(ListText::FileDate), c.date);
+    EXPECT_EQ(ListTextValue(ListText::FileSize), c.size);
+  }
 }
 
 TEST_F(Lists, DesignListFromTheProjectDirectory) {
@@ -238,10 +254,33 @@ TEST_F(Lists, ASaveThatCannotCreateKeepsTheOldList) {
   rig_->WriteFile("PROJ/ALPHA/FILES.LST", old);
   LoadFileList(false);
   ListRecord(ListKind::Files, 1).shown = 5;
-  // The new list's name is taken by a folder: nothing is written.
-  std::filesystem::create_directories(Design("FILES.$$$"));
+  // Every name the new list could be written under is taken by a folder:
+  // nothing is written.
+  for (const char last : std::string("$0123456789"))
+    std::filesystem::create_directories(Design(std::string("FILES.$$") + last));
   SaveFileList();
   EXPECT_EQ(rig_->ReadFile("PROJ/ALPHA/FILES.LST"), old);
+}
+
+TEST_F(Lists, AReadOnlyListIsKeptAndNothingLeftBesideIt) {
+  Files({"A.SCH"});
+  const std::string old = Record("A.SCH         keep me");
+  rig_->WriteFile("PROJ/ALPHA/FILES.LST", old);
+  std::filesystem::permissions(Design("FILES.LST"), std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::others_read);
+  LoadFileList(false);
+  SaveFileList();
+  EXPECT_EQ(rig_->ReadFile("PROJ/ALPHA/FILES.LST"), old);
+  EXPECT_FALSE(std::filesystem::exists(Design("FILES.$$$")));
+}
+
+TEST_F(Lists, ASaveLeavesAFileOfTheBesideNameAlone) {
+  Files({"A.SCH", "FILES.$$$"});
+  LoadFileList(false);
+  SaveFileList();
+  EXPECT_EQ(rig_->ReadFile("PROJ/ALPHA/FILES.$$$"), "FILES.$$$");
+  EXPECT_EQ(rig_->ReadFile("PROJ/ALPHA/FILES.LST").size(), 2u * kListRecordSize);
 }
 
 TEST(ListsOnADiskette, AWriteThatFailsKeepsTheOldListAndEnds) {

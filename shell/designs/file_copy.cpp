@@ -1,25 +1,31 @@
 #include "shell/designs/file_copy.h"
 
 #include <string>
+#include <vector>
 
 #include "lib/dos_services.h"
 #include "lib/heaps.h"
 #include "shell/designs/design_boxes.h"
+#include "shell/designs/directory_scan.h"
 
 namespace hub::shell {
 
 namespace {
 constexpr uint16_t kCopyBuffer = 16384;
-
-// The name the copy is written under: the destination's with the extension "$$$".
-std::string BesideName(std::string_view destination) {
-  const size_t slash = destination.find_last_of("\\:");
-  const size_t dot = destination.find('.', slash == std::string_view::npos ? 0 : slash + 1);
-  std::string name(destination.substr(0, dot));
-  name += ".$$$";
-  return name;
-}
 }  // namespace
+
+std::string BesideFileName(std::string_view path) {
+  const size_t slash = path.find_last_of("\\:");
+  const size_t dot = path.find('.', slash == std::string_view::npos ? 0 : slash + 1);
+  for (const char last : std::string_view("$0123456789")) {
+    std::string name(path.substr(0, dot));
+    name += ".$$";
+    name += last;
+    std::vector<FoundEntry> found;
+    if (ScanDirectory(name, kAttrAll, found) != 0 || found.empty()) return name;
+  }
+  return {};
+}
 
 bool CopyFileKeepDate(std::string_view source, std::string_view destination) {
   lib::FileRecord in;
@@ -27,10 +33,10 @@ bool CopyFileKeepDate(std::string_view source, std::string_view destination) {
   if (in.result) return false;
   lib::FileDateTime stamp;
   lib::GetFileDateTime(in, stamp);
-  const std::string temp = BesideName(destination);
+  const std::string temp = BesideFileName(destination);
   lib::FileRecord out;
-  lib::CreateFile(out, temp);
-  if (out.result) {
+  if (!temp.empty()) lib::CreateFile(out, temp);
+  if (temp.empty() || out.result) {
     lib::CloseFile(in);
     ShowDesignMessage(400, 85, "Unable to open destination file", "Possibly a bad path was specified");
     return false;
@@ -64,6 +70,8 @@ bool CopyFileKeepDate(std::string_view source, std::string_view destination) {
   lib::DeleteFile(destination, gone);
   uint8_t result = 0;
   lib::RenameFile(temp, destination, result);
+  // A destination that could not be replaced keeps its old contents alone.
+  if (result != 0) lib::DeleteFile(temp, gone);
   return result == 0;
 }
 

@@ -1,8 +1,14 @@
 // One file copied with its date and time.
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace hub::shell {
+
+// The name a new file is written under before it replaces path: path with
+// the extension "$$$" (or "$$0" to "$$9"), one that names no existing entry.
+// Empty when all are taken.
+std::string BesideFileName(std::string_view path);
 
 // FALSE without a message when the source cannot be opened; "Unable to open
 // destination file" / "Possibly a bad path was specified" when the copy

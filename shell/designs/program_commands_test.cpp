@@ -262,17 +262,24 @@ TEST_F(Programs, EachWildcardSlotKeepsItsOwnWildcard) {
 
 TEST_F(Programs, EditorMissingOrFailing) {
   struct Case {
-    const char* editor;
+    std::string editor;
     uint16_t chainResult;
     uint8_t result;
     const char* box;
     unsigned runs;
   };
+  // A long program path and long options: a command longer than the chain
+  // takes is never run cut.
+  const std::string deep = "HUB/EXE/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/TYPIST.EXE";
+  rig_->WriteFile(deep, "editor");
+  std::string longOptions = "C:\\HUB\\EXE\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\TYPIST.EXE ";
+  longOptions += std::string(64, 'O');
   const Case cases[] = {
       {"", 0, 0, "Text editor not found", 0},
       {"C:\\HUB\\EXE\\NONE.EXE", 0, 0, "Text editor not found", 0},
       {"C:\\HUB\\EXE\\TYPIST.EXE", 2, 1, "The program did not complete sucessfully", 1},
       {"C:\\HUB\\EXE\\TYPIST.EXE", 0, 2, nullptr, 1},
+      {longOptions, 0, 1, "The program did not complete sucessfully", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.editor);

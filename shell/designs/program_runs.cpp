@@ -20,17 +20,12 @@ namespace hub::shell {
 namespace {
 constexpr int16_t kMessageWidth = 529, kMessageHeight = 76;
 
-void OpenGraphicsAgain() {
-  pc::Scratch vars(4);
-  pc::Poke16(vars.ptr(), 0);
-  pc::Poke8(vars.ptr() + 2, 0);
-  ui::slots::Call(lib::DriverSlot::OpenGraphics,
-                  {vars.ptr().seg, vars.ptr().off, 1, vars.ptr().seg, uint16_t(vars.ptr().off + 2)});
-}
 }  // namespace
 
 int RunOneProgram(std::string_view callerId, std::string_view captureName, uint16_t captureMode,
                   std::string_view command, ProgramScreen screen, std::string_view consoleLine) {
+  // The chain list would cut a longer command: it is refused, never run cut.
+  if (command.size() > lib::kChainCommandMax) return kProgramRefused;
   lib::BeginChain(callerId, captureName, captureMode);
   if (!lib::AddChainCommand(command)) return kProgramRefused;
   const pc::FarPtr area = lib::HubArea();
@@ -49,7 +44,7 @@ int RunOneProgram(std::string_view callerId, std::string_view captureName, uint1
   ui::slots::SetOrigin(0, 10);
   lib::DetectMouse(ui::InputFlags.mouseDisabled, ui::InputFlags.verticalMotionReversed);
   if (screen == ProgramScreen::kReopen) {
-    OpenGraphicsAgain();
+    ui::slots::OpenGraphics();
   } else {
     int16_t maxX = 0, maxY = 0;
     ui::slots::GetScreenSize(maxX, maxY);

@@ -159,7 +159,9 @@ TEST_F(Versions, EmuClearCopiesThePristineLibraries) {
 TEST_F(Versions, ACopyThatCannotBeCreatedKeepsTheOldFile) {
   rig_->WriteFile("SRC.TXT", "new");
   rig_->WriteFile("DST.TXT", "old");
-  std::filesystem::create_directories(rig_->HostPath("DST.$$$"));
+  // Every name the copy could be written under is taken.
+  for (const char last : std::string("$0123456789"))
+    std::filesystem::create_directories(rig_->HostPath(std::string("DST.$$") + last));
   EXPECT_FALSE(CopyFileKeepDate("C:\\SRC.TXT", "C:\\DST.TXT"));
   EXPECT_EQ(gSeen, std::vector<std::string>{"Unable to open destination file"});
   EXPECT_EQ(rig_->ReadFile("DST.TXT"), "old");

@@ -24,6 +24,9 @@ CheckRestoredDesignProcedure CheckRestoredDesignHook = nullptr;
 
 namespace {
 
+// The design directory the last restore made; empty when it made none.
+std::string gMadeDesign;
+
 void Progress(std::string_view path) {
   if (RestoreProgressHook) RestoreProgressHook(path);
 }
@@ -252,6 +255,7 @@ std::vector<BackupSet> FindBackupSets(std::string_view prefix) {
 }
 
 bool RestoreDesign(std::string_view prefix, std::string_view oldName, std::string_view newName) {
+  gMadeDesign.clear();
   if (!AllocTransferBuffer()) {
     ShowDesignMessage(370, 65, "Unable to allocate buffer for restore");
     return false;
@@ -270,6 +274,7 @@ bool RestoreDesign(std::string_view prefix, std::string_view oldName, std::strin
     FreeTransferBuffer();
     return false;
   }
+  gMadeDesign = std::string(newName);
   RestoreRun run{std::string(prefix), std::string(oldName), std::string(newName), destination};
   const bool ok = run.Run();
   FreeTransferBuffer();
@@ -286,7 +291,9 @@ bool RestoreDesign(std::string_view prefix, std::string_view oldName, std::strin
 
 void RemoveRestoredDesign(std::string_view newName) {
   std::string dir;
+  if (gMadeDesign.empty() || newName != gMadeDesign) return;
   if (!IsDesignName(newName) || !JoinPath(dir, {lib::ProjectDirectory(), newName})) return;
+  gMadeDesign.clear();
   ChangeToCurrentDesign();
   RemoveTree(dir);
 }

@@ -27,7 +27,8 @@ std::vector<BackupSet> FindBackupSets(std::string_view prefix);
 bool RestoreDesign(std::string_view prefix, std::string_view oldName, std::string_view newName);
 
 // "Recover incomplete commands" after a failed restore: the new design's
-// directory emptied and removed.
+// directory emptied and removed, only when the last restore made it (a
+// restore refused over an existing design leaves that design alone).
 void RemoveRestoredDesign(std::string_view newName);
 
 // The "Restoring" value: the file being written ("" when the restore ends).

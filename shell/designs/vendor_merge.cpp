@@ -27,14 +27,6 @@ using pc::FarPtr;
 
 constexpr uint8_t kReadOnly = 0;
 
-[[noreturn]] void Fatal(std::string_view text) {
-  lib::FatalErrorProc(text);
-  lib::RunTimeExit(lib::kExitFatal);
-}
-[[noreturn]] void Fatal2(std::string_view text1, std::string_view text2) {
-  lib::FatalError2Proc(text1, text2);
-  lib::RunTimeExit(lib::kExitFatal);
-}
 
 // Calls fn(button) for every button of the image, in order.
 template <class Fn>
@@ -279,19 +271,19 @@ void MergeVendorFile(std::string_view vendorPath, std::string_view outputPath) {
   // The output would replace the input of every merge.
   const std::string standardPath = StandardDataFilePath();
   if (EqualIgnoringCase(outputPath, standardPath) || outputPath.size() > kMaxPathLength)
-    Fatal2("Cannot create the HUB data file", outputPath);
+    ShellFatal2("Cannot create the HUB data file", outputPath);
 
   HubDataImage standard = LoadHubDataFile(standardPath, "DRELMHUB.DAT");
 
   lib::FileRecord f;
   if (vendorPath.size() <= kMaxPathLength) lib::OpenFile(f, vendorPath, kReadOnly);
-  if (vendorPath.size() > kMaxPathLength || f.result != 0) Fatal("Cannot find/open the vendor data file");
+  if (vendorPath.size() > kMaxPathLength || f.result != 0) ShellFatal("Cannot find/open the vendor data file");
   uint32_t size = 0;
   lib::SeekFile(f, uint32_t(0), 2, size);
   uint32_t start = 0;
   if (f.result == 0) lib::SeekFile(f, uint32_t(0), 0, start);
   if (f.result != 0 || size > lib::kHubDataMaxSize || size < sizeof(lib::HubDataHeader))
-    Fatal("Cannot read data from the vendor data file");
+    ShellFatal("Cannot read data from the vendor data file");
 
   uint8_t status = 0;
   const uint32_t blockSize = uint32_t(standard.capacity) + size;
@@ -305,10 +297,10 @@ void MergeVendorFile(std::string_view vendorPath, std::string_view outputPath) {
   vendor.nextFree = block + int(size);
   vendor.capacity = uint16_t(std::min<uint32_t>(blockSize, 0xFFFF));
   if (lib::ReadFile(f, block, uint16_t(size)) != size || f.result != 0)
-    Fatal("Cannot read data from the vendor data file");
+    ShellFatal("Cannot read data from the vendor data file");
   lib::CloseFile(f);
   if (!HubDataFault(std::span<const uint8_t>(pc::RealAt(block, size), size)).empty())
-    Fatal("Cannot read data from the vendor data file");
+    ShellFatal("Cannot read data from the vendor data file");
   MakeHubPointersAbsolute(vendor);
 
   const MergeResult merged = MergeVendorImage(standard, vendor);
@@ -316,7 +308,7 @@ void MergeVendorFile(std::string_view vendorPath, std::string_view outputPath) {
     lib::WriteConsoleString("\r\nUnable to allocate space for vendor .DAT file\r\n");
     lib::ExitProgram(lib::kExitNormal);
   }
-  if (merged == MergeResult::Unsound) Fatal("Cannot read data from the vendor data file");
+  if (merged == MergeResult::Unsound) ShellFatal("Cannot read data from the vendor data file");
   lib::WriteConsoleString("\r\n");
   SaveHubDataFile(vendor, outputPath);
   lib::FreeDOSMemory(block, status);

@@ -157,13 +157,6 @@ uint8_t RunInternal(const HubDataImage& image, FarPtr button) {
   return kResultNone;
 }
 
-void OpenGraphicsAgain() {
-  pc::Scratch vars(4);
-  pc::Poke16(vars.ptr(), 0);
-  pc::Poke8(vars.ptr() + 2, 0);
-  ui::slots::Call(lib::DriverSlot::OpenGraphics,
-                  {vars.ptr().seg, vars.ptr().off, 1, vars.ptr().seg, uint16_t(vars.ptr().off + 2)});
-}
 
 // The loop of both entry points; button NIL for an action of no button.
 uint8_t Interpret(const HubDataImage& image, FarPtr& nextScreen, FarPtr button, FarPtr code,
@@ -194,7 +187,7 @@ uint8_t Interpret(const HubDataImage& image, FarPtr& nextScreen, FarPtr button, 
     TakeActionByte();
     if (separator == kEnd || r == kResultFailed) break;
   }
-  OpenGraphicsAgain();
+  ui::slots::OpenGraphics();
   if (!KeepScreen()) nextScreen = lib::kNilPtr;
   return result;
 }

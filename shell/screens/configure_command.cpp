@@ -62,13 +62,6 @@ bool RunConfiguratorProgram(const std::string& path, const std::string& tail, ui
   return true;
 }
 
-void OpenGraphicsAgain() {
-  pc::Scratch vars(4);
-  pc::Poke16(vars.ptr(), 0);
-  pc::Poke8(vars.ptr() + 2, 0);
-  ui::slots::Call(lib::DriverSlot::OpenGraphics,
-                  {vars.ptr().seg, vars.ptr().off, 1, vars.ptr().seg, uint16_t(vars.ptr().off + 2)});
-}
 
 void Box(std::string_view text, std::string_view name, uint16_t flags) {
   const CountedText line(text);
@@ -235,7 +228,7 @@ uint8_t RunLocalConfigurator(std::string_view configurationName, FarPtr button, 
       std::array<char, lib::kEnvironmentTextSize + 1> value{};
       if (!lib::ReadEnvironmentVariable(configurationName, value) || value[0] == 0) {
         lib::RestoreStdout();
-        OpenGraphicsAgain();
+        ui::slots::OpenGraphics();
         Box("Environment variable not set.", configurationName, 0);
         return kResultVariableNotSet;
       }
@@ -257,7 +250,7 @@ uint8_t RunLocalConfigurator(std::string_view configurationName, FarPtr button, 
   uint8_t exitCode = 0;
   const bool started = ConfiguratorRunner(path, tail, exitCode);
   ui::PointerOn();
-  OpenGraphicsAgain();
+  ui::slots::OpenGraphics();
   ui::RedrawAllObjects(true);
   lib::RestoreStdout();
   if (!started) {

@@ -82,14 +82,16 @@ TEST(ConfigureItems, RunStatementsOfAnAction) {
     if (i > 1) nine += kComma;
     nine += RunBytes(word);
   }
-  const ConfigurationItems eight = ParseConfigurationItems(image.image(), image.Put(nine + kEnd));
+  const FarPtr nineAt = image.Put(nine + kEnd);  // before image(): it takes the image's end
+  const ConfigurationItems eight = ParseConfigurationItems(image.image(), nineAt);
   ASSERT_EQ(eight.items.size(), 8u) << "the ninth RUN is not offered";
   EXPECT_EQ(eight.items[7].name, "P8");
 
   // A command area that would run past the image's end is no item.
   ImageFixture small(400);
   const std::string cut = RunBytes("A.EXE").substr(0, 100);
-  EXPECT_TRUE(ParseConfigurationItems(small.image(), small.Put(cut)).items.empty());
+  const FarPtr cutAt = small.Put(cut);
+  EXPECT_TRUE(ParseConfigurationItems(small.image(), cutAt).items.empty());
 }
 
 TEST(ConfigureTail, FixedPositions) {

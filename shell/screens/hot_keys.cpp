@@ -161,7 +161,9 @@ uint8_t HotKeyCommand(const HubDataImage&, FarPtr button) {
 
 uint8_t ShowHotKeysCommand(const HubDataImage&, FarPtr) {
   ShowHotKeys();
-  lib::ApplProcVars.ReDraw();
+  // The main screen drawn again over an erased screen: drawn without erasing,
+  // the closed box would stay, and faces drawn over faces change colour.
+  ui::RedrawAllObjects(true);
   return 0;
 }
 

@@ -21,14 +21,6 @@ using lib::TextListNode;
 
 constexpr uint8_t kReadOnly = 0;
 
-[[noreturn]] void Fatal(std::string_view text) {
-  lib::FatalErrorProc(text);
-  lib::RunTimeExit(lib::kExitFatal);
-}
-[[noreturn]] void Fatal2(std::string_view text1, std::string_view text2) {
-  lib::FatalError2Proc(text1, text2);
-  lib::RunTimeExit(lib::kExitFatal);
-}
 
 FarPtr Field(FarPtr record, size_t offset) { return FarPtr(record.seg, uint16_t(record.off + offset)); }
 
@@ -112,6 +104,15 @@ std::string NewFileName(std::string_view name) {
 
 }  // namespace
 
+void ShellFatal(std::string_view text) {
+  lib::FatalErrorProc(text);
+  lib::RunTimeExit(lib::kExitFatal);
+}
+void ShellFatal2(std::string_view text1, std::string_view text2) {
+  lib::FatalError2Proc(text1, text2);
+  lib::RunTimeExit(lib::kExitFatal);
+}
+
 bool HubDataImage::Holds(FarPtr p, uint32_t len) const {
   if (!Loaded() || p.seg != base.seg || p.off < base.off) return false;
   return uint32_t(p.off - base.off) + len <= Used();
@@ -121,7 +122,7 @@ uint16_t HubDataImage::BytesFrom(FarPtr p) const { return Holds(p, 0) ? uint16_t
 
 FarPtr ToRelativePointer(const HubDataImage& image, FarPtr absolute) {
   if (IsNil(absolute)) return kNilPtr;
-  if (absolute.seg != image.base.seg) Fatal("Cannot convert absolute pointer to relative");
+  if (absolute.seg != image.base.seg) ShellFatal("Cannot convert absolute pointer to relative");
   return FarPtr(0, uint16_t(absolute.off - image.base.off));
 }
 
@@ -142,7 +143,7 @@ HubDataImage LoadHubDataFile(std::string_view name, std::string_view templateNam
     path += "TEMPLATE\\";
     path += templateName;
     lib::OpenFile(f, path, kReadOnly);
-    if (f.result != 0) Fatal("Cannot find/open the HUB data file");
+    if (f.result != 0) ShellFatal("Cannot find/open the HUB data file");
     inTemplate = true;
   }
   if (fromTemplate) *fromTemplate = inTemplate;
@@ -151,24 +152,24 @@ HubDataImage LoadHubDataFile(std::string_view name, std::string_view templateNam
   lib::SeekFile(f, uint32_t(0), 2, size);
   uint32_t start = 0;
   if (f.result == 0) lib::SeekFile(f, uint32_t(0), 0, start);
-  if (f.result != 0 || size > lib::kHubDataMaxSize) Fatal("Cannot read data from the HUB data file");
+  if (f.result != 0 || size > lib::kHubDataMaxSize) ShellFatal("Cannot read data from the HUB data file");
 
   const std::string_view wrongVersion = inTemplate ? "Wrong version of the HUB data file in TEMPLATE"
                                                    : "Wrong version of the HUB data file.  Use REVAMP.EXE";
-  if (size < 2) Fatal(wrongVersion);
+  if (size < 2) ShellFatal(wrongVersion);
   HubDataImage image;
   uint8_t status = 0;
   image.base = lib::StackHeapAllocate(size, status);
   image.capacity = uint16_t(size);
   image.nextFree = image.base + int(size);
   if (lib::ReadFile(f, image.base, uint16_t(size)) != size || f.result != 0)
-    Fatal("Cannot read data from the HUB data file");
+    ShellFatal("Cannot read data from the HUB data file");
 
   const uint8_t* bytes = pc::RealAt(image.base, size);
-  if ((bytes[0] | (bytes[1] << 8)) != lib::kHubDataVersion) Fatal(wrongVersion);
+  if ((bytes[0] | (bytes[1] << 8)) != lib::kHubDataVersion) ShellFatal(wrongVersion);
   lib::CloseFile(f);
-  if (f.result != 0) Fatal("Cannot close the HUB data file");
-  if (!HubDataFault(std::span<const uint8_t>(bytes, size)).empty()) Fatal("Cannot read data from the HUB data file");
+  if (f.result != 0) ShellFatal("Cannot close the HUB data file");
+  if (!HubDataFault(std::span<const uint8_t>(bytes, size)).empty()) ShellFatal("Cannot read data from the HUB data file");
   MakeHubPointersAbsolute(image);
   return image;
 }
@@ -182,7 +183,7 @@ bool SaveHubDataFile(const HubDataImage& image, std::string_view name) {
   lib::CreateFile(f, fresh);
   if (f.result != 0) {
     MakeHubPointersAbsolute(image);
-    Fatal2("Cannot create the HUB data file", name);
+    ShellFatal2("Cannot create the HUB data file", name);
   }
   const uint16_t used = image.Used();
   const uint16_t written = used > 0 ? lib::WriteFile(f, image.base, used) : 0;
@@ -192,12 +193,12 @@ bool SaveHubDataFile(const HubDataImage& image, std::string_view name) {
   if (!complete) {
     lib::CloseFile(f);
     lib::DeleteFile(fresh, gone);
-    Fatal("Cannot write data to the HUB data file");
+    ShellFatal("Cannot write data to the HUB data file");
   }
   lib::CloseFile(f);
   if (f.result != 0) {
     lib::DeleteFile(fresh, gone);
-    Fatal("Cannot close the HUB data file");
+    ShellFatal("Cannot close the HUB data file");
   }
   // The complete new file takes the old one's place.
   lib::DeleteFile(name, gone);
@@ -205,7 +206,7 @@ bool SaveHubDataFile(const HubDataImage& image, std::string_view name) {
   lib::RenameFile(fresh, name, renamed);
   if (renamed != 0) {
     lib::DeleteFile(fresh, gone);
-    Fatal("Cannot write data to the HUB data file");
+    ShellFatal("Cannot write data to the HUB data file");
   }
   return true;
 }

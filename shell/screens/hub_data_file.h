@@ -79,4 +79,9 @@ FarPtr NthNodeText(const HubDataImage& image, FarPtr firstNode, unsigned n);
 // The number of nodes in a list.
 unsigned NodeCount(const HubDataImage& image, FarPtr firstNode);
 
+// The shell's fatal end: the program's fatal procedure with the text (or
+// the two texts), then exit code 19.
+[[noreturn]] void ShellFatal(std::string_view text);
+[[noreturn]] void ShellFatal2(std::string_view text1, std::string_view text2);
+
 }  // namespace hub::shell

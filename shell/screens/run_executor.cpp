@@ -138,13 +138,6 @@ void ShowChainFailure(const ProgramChain& chain) {
   ui::ShowMessage(0, 0, kBoxWidth, kBoxHeight, counted(textArea, text), ui::kAlertViewOutput);
 }
 
-void OpenGraphicsAgain() {
-  pc::Scratch vars(4);
-  pc::Poke16(vars.ptr(), 0);
-  pc::Poke8(vars.ptr() + 2, 0);
-  ui::slots::Call(lib::DriverSlot::OpenGraphics,
-                  {vars.ptr().seg, vars.ptr().off, 1, vars.ptr().seg, uint16_t(vars.ptr().off + 2)});
-}
 
 
 }  // namespace
@@ -318,7 +311,7 @@ uint8_t RunProgramChain(const HubDataImage& image, uint8_t kind) {
   ReturnToDesignDirectory();
   if (chain.rereadHubConfig) RereadHubConfig(image);
   if (chain.captureMode != 2) {
-    OpenGraphicsAgain();
+    ui::slots::OpenGraphics();
   } else {
     int16_t maxX = 0, maxY = 0;
     ui::slots::GetScreenSize(maxX, maxY);

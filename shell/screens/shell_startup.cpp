@@ -70,13 +70,6 @@ void SelectDriveOf(std::string_view path) {
   if (path.size() >= 2 && path[1] == ':') pc::DosSelectDrive(uint8_t(Upper(path[0]) - 'A'));
 }
 
-void OpenGraphicsOnce() {
-  pc::Scratch vars(4);
-  pc::Poke16(vars.ptr(), 0);
-  pc::Poke8(vars.ptr() + 2, 0);
-  ui::slots::Call(lib::DriverSlot::OpenGraphics,
-                  {vars.ptr().seg, vars.ptr().off, 1, vars.ptr().seg, uint16_t(vars.ptr().off + 2)});
-}
 
 std::string ReadTail(uint16_t pspSegment) {
   const FarPtr psp(pspSegment, 0);
@@ -105,7 +98,7 @@ void PrepareAtResumePoint() {
   SetHighlightedButton(lib::kNilPtr);
   ui::PointerOff();
   while (ui::ScopeLevel > 0) ui::CloseDialogScope();
-  OpenGraphicsOnce();
+  ui::slots::OpenGraphics();
   PrepareMainScreen();
   lib::FatalErrorProc = lib::GraphicsFatalError;
   DrawMainScreen(true);
