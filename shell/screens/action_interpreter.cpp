@@ -80,9 +80,9 @@ uint8_t VersionCommand(const HubDataImage& image, FarPtr button) {
   for (;;) {
     const uint8_t statement = TakeActionByte();
     if (statement == kRun) {
-      ShowProgramVersion(ReadRunProgramWord());
+      ProgramVersionCommand(ReadRunProgramWord());
     } else {
-      ShowProgramVersion("Unknown.EXE");
+      ProgramVersionCommand("Unknown.EXE");
       if (statement == kDisplay) TakeActionByte();
       while (PeekActionByte() != 0 && PeekActionByte() < lib::kTokenBase) TakeActionByte();
       SkipActionBytes(0);
@@ -224,7 +224,7 @@ ButtonCommand ConfigureCommand = NoButtonCommand;
 ButtonCommand EditUserButtonCommand = NoButtonCommand;
 ButtonCommand ClearUserButtonCommand = NoButtonCommand;
 void (*FileWindowCommand)(int wildcardSlot) = NoFileWindow;
-void (*ShowProgramVersion)(std::string_view programFile) = NoVersion;
+void (*ProgramVersionCommand)(std::string_view programFile) = NoVersion;
 
 bool PlugInternalCommand(std::string_view name, InternalCommand body) {
   for (InternalEntry& e : gInternalTable) {

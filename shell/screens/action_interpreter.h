@@ -45,6 +45,6 @@ extern ButtonCommand ClearUserButtonCommand;
 // "..._Ref" commands open (wildcard slot 0, 1 or 2), and what "Version" shows
 // for a program file; the modules that build them put them here.
 extern void (*FileWindowCommand)(int wildcardSlot);
-extern void (*ShowProgramVersion)(std::string_view programFile);
+extern void (*ProgramVersionCommand)(std::string_view programFile);
 
 }  // namespace hub::shell

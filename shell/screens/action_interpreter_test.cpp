@@ -262,7 +262,7 @@ TEST(ActionInterpreter, VersionAndReferenceCommands) {
   ShellRig rig;
   ImageFixture image;
   PutScreens(image);
-  ShowProgramVersion = [](std::string_view file) { gVersions.emplace_back(file); };
+  ProgramVersionCommand = [](std::string_view file) { gVersions.emplace_back(file); };
   FileWindowCommand = [](int slot) { gFileWindows.push_back(slot); };
   ImageFixture::ButtonSpec spec;
   spec.mainAction = image.List({image.Put(RunBytes("$(DRELMEXE)cap.exe ?", 0x8E, 1) + kComma + HelpBytes("X") +

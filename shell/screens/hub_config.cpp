@@ -211,6 +211,7 @@ bool PrintScreenDisabled() { return gConfig.printScreenDisabled; }
 bool MouseYReversed() { return gConfig.mouseYReversed; }
 const char* ConfiguredCaptureFileName() { return gConfig.captureFileName; }
 const char* DataFileName() { return gConfig.dataFileName; }
+void SetDataFileName(std::string_view name) { Set(gConfig.dataFileName, name); }
 const char* VendorDataFileName() { return gConfig.vendorDataFileName; }
 const CategoryColourRow& CategoryColours(int row) { return gConfig.rows[row - 1]; }
 const char* CategoryRowName(int row) { return kRowNames[row - 1]; }

@@ -54,6 +54,9 @@ bool PrintScreenDisabled();  // PRSC
 bool MouseYReversed();       // REVMSY
 const char* ConfiguredCaptureFileName();
 const char* DataFileName();
+// The data file in use from now on (Vendor Selection's choice), which the
+// next reload loads.
+void SetDataFileName(std::string_view name);
 const char* VendorDataFileName();
 const CategoryColourRow& CategoryColours(int row);  // 1..7
 const char* CategoryRowName(int row);               // "Tool Sets" ... "User"
