@@ -1,7 +1,7 @@
 // The help file's lines and the help viewer: line rules, topic headers and
 // selection words, then pages, walking down and back with PgUp, mouse
 // choices, help on the menu word and the messages when something is missing.
-#include "editor/help_viewer.h"
+#include "editor/editor_help_viewer.h"
 
 #include <gtest/gtest.h>
 
