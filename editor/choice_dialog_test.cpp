@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/editor_attributes.h"
-#include "editor/help_viewer.h"
+#include "editor/editor_help_viewer.h"
 #include "editor/testing/screen_rig.h"
 
 namespace hub::editor {

@@ -11,7 +11,7 @@
 #include "editor/editor_windows.h"
 #include "editor/error_file.h"
 #include "editor/file_names.h"
-#include "editor/help_viewer.h"
+#include "editor/editor_help_viewer.h"
 #include "editor/key_binding_dialog.h"
 #include "editor/key_binding_table.h"
 #include "editor/line_editing.h"

@@ -6,7 +6,7 @@
 
 #include "editor/editor_attributes.h"
 #include "editor/editor_input.h"
-#include "editor/help_viewer.h"
+#include "editor/editor_help_viewer.h"
 #include "editor/key_binding_table.h"
 #include "editor/text_windows.h"
 

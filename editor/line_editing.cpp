@@ -152,7 +152,8 @@ void SplitLine() {
     AppendText(head, old->text, at);
     head->serial = old->serial;
     old->serial = 0;
-    std::memmove(old->text, old->text + at, size_t(old->length - at));
+    // An empty line may have no text at all: nothing to move then.
+    if (old->length > at) std::memmove(old->text, old->text + at, size_t(old->length - at));
     old->length -= at;
     LineDown(b);
   }
@@ -411,7 +412,7 @@ void ShiftLine(int delta) {
     Alert("Resultant line is too long");
     return;
   }
-  std::memmove(l->text, l->text + leading, size_t(l->length - leading));
+  if (leading > 0) std::memmove(l->text, l->text + leading, size_t(l->length - leading));
   l->length -= leading;
   WriteIndentation(l, target);
   View().column += delta;

@@ -5,12 +5,12 @@
 // the file could not be opened.
 #include <string>
 
-#include "editor/command_tail.h"
+#include "editor/editor_command_line.h"
 #include "editor/editing_run.h"
 #include "editor/editor_attributes.h"
 #include "editor/editor_input.h"
 #include "editor/file_names.h"
-#include "editor/help_viewer.h"
+#include "editor/editor_help_viewer.h"
 #include "editor/key_binding_table.h"
 #include "editor/key_file.h"
 #include "editor/screen_front_end.h"

@@ -206,17 +206,22 @@ TEST(TypistE2e, TailsWithAnErrorFile) {
     std::string script;
     std::string file;
     int beeps;
+    std::vector<std::string> references;  // one per SNAPSHOT of the script
   } cases[] = {
       {"a trailing blank opens FILE.TXT", "FILE.TXT ", "wait\ntext \"Z\"\nkey Alt-E\nwait\ntext \"Y\"\n",
-       "Zline1\r\nline2\r\nline3\r\nline4\r\nline5\r\nline6\r\nline7\r\nline8\r\n", 0},
+       "Zline1\r\nline2\r\nline3\r\nline4\r\nline5\r\nline6\r\nline7\r\nline8\r\n", 0, {}},
       // The /E start drops a pending event twice (opening the error file and
-      // after the jump): the script waits past both before it types.
+      // after the jump): the script waits past both before it types. The
+      // frames show the first message with the cursor on its column, and
+      // "No more errors" once the file is used up.
       {"/E jumps to the first error, F8 to the next and to no more", "FILE.TXT /E",
-       "wait\nwait\nwait\nwait\nwait\nwait\ntext \"A\"\nkey F8\nwait\ntext \"B\"\nkey F8\nwait\nkey Alt-E\nwait\ntext \"Y\"\n",
-       "line1\r\nline2\r\nlinAe3\r\nline4\r\nline5\r\nBline6\r\nline7\r\nline8\r\n", 3},
+       "wait\nwait\nwait\nwait\nwait\nwait\nSNAPSHOT\ntext \"A\"\nkey F8\nwait\ntext \"B\"\nkey F8\nwait\nSNAPSHOT\n"
+       "key Alt-E\nwait\ntext \"Y\"\n",
+       "line1\r\nline2\r\nlinAe3\r\nline4\r\nline5\r\nBline6\r\nline7\r\nline8\r\n", 3,
+       {"typist-first-error", "typist-no-more-errors"}},
       {"F8 without /E opens the error file at its first use", "FILE.TXT ",
        "wait\nkey F8\nwait\ntext \"A\"\nkey Alt-E\nwait\ntext \"Y\"\n",
-       "line1\r\nline2\r\nlinAe3\r\nline4\r\nline5\r\nline6\r\nline7\r\nline8\r\n", 1},
+       "line1\r\nline2\r\nlinAe3\r\nline4\r\nline5\r\nline6\r\nline7\r\nline8\r\n", 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -226,6 +231,8 @@ TEST(TypistE2e, TailsWithAnErrorFile) {
     EXPECT_EQ(t.Read("FILE.TXT"), c.file);
     EXPECT_EQ(t.Read("FILE.BAK"), lines);
     EXPECT_EQ(run.beeps, c.beeps);
+    ASSERT_EQ(run.shots.size(), c.references.size());
+    for (size_t i = 0; i < c.references.size(); ++i) CheckReference(c.references[i], run.shots[i]);
   }
 }
 
@@ -331,6 +338,22 @@ TEST(TypistE2e, HoldingTheUpArrowScrollsLineByLine) {
     want.insert(want.find(std::string("\n") + at) + 1, 1, 'U');
     EXPECT_EQ(t.Read("L.TXT"), want);
   }
+}
+
+// Ctrl-C comes through INT 16h as the Page down key: the run goes on and
+// the page moves by the window's text rows less one, the column kept.
+TEST(TypistE2e, CtrlCPagesDownAndIsNoBreak) {
+  std::string lines;
+  for (int i = 1; i <= 60; ++i) lines += std::string("l") + std::to_string(i) + "\r\n";
+  Tree t;
+  const EditorRun run = RunTypist(t, "wait\nkey Ctrl-C\ntext \"P\"\nkey Ctrl-C\ntext \"Q\"\nkey Alt-E\nwait\ntext \"Y\"\n",
+                                  "L.TXT", WithFiles({{"L.TXT", lines}}));
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  std::string want = lines;
+  want.insert(want.find("\nl23\r\n") + 1, 1, 'P');
+  want.insert(want.find("\nl45\r\n") + 2, 1, 'Q');  // the cursor keeps its column
+  EXPECT_EQ(t.Read("L.TXT"), want);
+  EXPECT_EQ(t.Read("L.BAK"), lines);
 }
 
 TEST(TypistE2e, ADragMarksAndF5CutsIt) {

@@ -14,6 +14,7 @@
 #include "ui/keyboard.h"
 #include "ui/object_manager.h"
 #include "ui/ui_colours.h"
+#include "ui/scratch_text.h"
 
 namespace hub::ui {
 namespace {
@@ -29,19 +30,6 @@ struct ModuleState {
 };
 ModuleState gState;
 
-// A counted text in the transfer area for as long as the holder lives.
-class Counted {
- public:
-  explicit Counted(std::string_view text) : area_(text.size() + 1) {
-    const size_t n = std::min<size_t>(text.size(), 255);
-    area_.host()[0] = uint8_t(n);
-    std::copy(text.begin(), text.begin() + n, area_.host() + 1);
-  }
-  FarPtr ptr() const { return area_.ptr(); }
-
- private:
-  pc::Scratch area_;
-};
 
 std::string TextAt(FarPtr p, size_t max = 64) { return lib::IsNil(p) ? std::string() : pc::PeekString(p, max); }
 
@@ -60,7 +48,7 @@ void DropClosedLevels() {
 void DrawCountedAt(FarPtr text, int x, int y) { slots::DrawCountedText(text, x, y); }
 
 void DrawNameLine(std::string_view text, int x, int y) {
-  Counted line(text);
+  ScratchText line(text);
   DrawCountedAt(line.ptr(), x, y);
 }
 
@@ -96,7 +84,7 @@ void View(std::string_view file) {
     RunEditor(file);
     return;
   }
-  Counted text("Editor .EXE was not found");
+  ScratchText text("Editor .EXE was not found");
   ShowMessageWithName(0, 0, 520, 78, text.ptr(), TextAt(EditorProgramName), 0);
 }
 
@@ -207,8 +195,8 @@ bool AlertBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::span<const Fa
     l.lines[l.lineCount++] = line;
   }
   DrawAlertLevel(level, true);
-  Counted okLabel("OK"), outputLabel("View/Output"), sourceLabel("View/Source");
-  Counted recoverLabel("Recover incomplete commands");
+  ScratchText okLabel("OK"), outputLabel("View/Output"), sourceLabel("View/Source");
+  ScratchText recoverLabel("Recover incomplete commands");
   pc::Scratch checked(1);
   checked.host()[0] = 0;
   const FarPtr none = lib::kNilPtr;
@@ -250,15 +238,15 @@ bool ShowMessageWithSource(int16_t x1, int16_t y1, int16_t x2, int16_t y2, FarPt
 
 bool ShowMessageWithName(int16_t x1, int16_t y1, int16_t x2, int16_t y2, FarPtr text, std::string_view name,
                          uint16_t flags) {
-  Counted line(std::string("  ").append(name).substr(0, kNameLineMax));
+  ScratchText line(std::string("  ").append(name).substr(0, kNameLineMax));
   const FarPtr lines[2] = {text, line.ptr()};
   return AlertBox(x1, y1, x2, y2, lines, lib::kNilPtr, flags);
 }
 
 bool ShowMessageWithTwoNames(int16_t x1, int16_t y1, int16_t x2, int16_t y2, FarPtr text, std::string_view name1,
                              std::string_view name2, uint16_t flags) {
-  Counted line1(std::string("  ").append(name1).substr(0, kNameLineMax));
-  Counted line2(std::string("  ").append(name2).substr(0, kNameLineMax));
+  ScratchText line1(std::string("  ").append(name1).substr(0, kNameLineMax));
+  ScratchText line2(std::string("  ").append(name2).substr(0, kNameLineMax));
   const FarPtr lines[3] = {text, line1.ptr(), line2.ptr()};
   return AlertBox(x1, y1, x2, y2, lines, lib::kNilPtr, flags);
 }

@@ -10,6 +10,7 @@
 #include "ui/driver_slots.h"
 #include "ui/keyboard.h"
 #include "ui/macros.h"
+#include "ui/scratch_text.h"
 
 namespace hub::ui {
 namespace {
@@ -29,18 +30,6 @@ ModuleState gState;
 
 bool Drawing() { return !(MacroPlaying() && !InputFlags.drawDuringPlayback); }
 
-// A counted text in the transfer area, for as long as the holder lives.
-class CountedText {
- public:
-  explicit CountedText(std::string_view text) : area_(text.size() + 1) {
-    area_.host()[0] = uint8_t(std::min<size_t>(text.size(), 255));
-    std::copy(text.begin(), text.begin() + area_.host()[0], area_.host() + 1);
-  }
-  FarPtr ptr() const { return area_.ptr(); }
-
- private:
-  pc::Scratch area_;
-};
 
 int ScreenRight() { return PointerState.screenWidth; }
 
@@ -64,7 +53,7 @@ void DrawInputText(int inputX, FarPtr buffer, int16_t visible, uint16_t cursor, 
     // The first cell shown is the DEL glyph: text is hidden on the left.
     std::string shown(size_t(visible), static_cast<char>(kEndMarker));
     for (int i = 1; i < visible && first + i < n; ++i) shown[size_t(i)] = char(Peek8(buffer + (first + i + 1)));
-    CountedText text(shown);
+    ScratchText text(shown);
     slots::DrawCountedText(text.ptr(), inputX, kPromptBaseline);
   }
   if (markerOn && cursor + 1 != n) {
@@ -77,7 +66,7 @@ void ErasePromptLine() {
   PreparePromptLine();
   slots::RestoreDrawingState();
   if (MacroCapturing()) {
-    CountedText empty("");
+    ScratchText empty("");
     ShowPromptMessage(empty.ptr());
   }
 }
@@ -124,7 +113,7 @@ void InputLine(FarPtr prompt, FarPtr buffer) {
     slots::MoveTo(0, kPromptBaseline);
     slots::SetColor(PromptColour);
     if (capturing) {
-      CountedText mark("<macro>");
+      ScratchText mark("<macro>");
       slots::DrawCountedText(mark.ptr(), 0, kPromptBaseline);
     }
     slots::DrawCountedText(prompt, shift, kPromptBaseline);

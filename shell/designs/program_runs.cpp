@@ -37,12 +37,7 @@ int RunOneProgram(std::string_view callerId, std::string_view captureName, uint1
     lib::WriteConsoleString("\r\n");
   }
   ChainRunner(area);
-  lib::SetDisplayVector(shared.driverSlotTable);
-  lib::SetDriverToDisplay();
-  ui::slots::SetNormalMode();
-  ui::slots::SetScale(1);
-  ui::slots::SetOrigin(0, 10);
-  lib::DetectMouse(ui::InputFlags.mouseDisabled, ui::InputFlags.verticalMotionReversed);
+  RebindDisplayAfterChain(shared);
   if (screen == ProgramScreen::kReopen) {
     ui::slots::OpenGraphics();
   } else {

@@ -124,10 +124,10 @@ TEST(ActionInterpreter, ButtonActionsTakeTheKindAndStopForADisabledButton) {
     LastChain() = {};
     ShownBoxes().clear();
     testing::ExpectBoxes(unsigned(c.help.size()));
-    ImageFixture::ButtonSpec spec;
-    spec.kind = c.kind;
-    spec.enabled = c.enabled;
-    const FarPtr button = image.Button(spec);
+    ImageFixture::ButtonSpec fields;
+    fields.kind = c.kind;
+    fields.enabled = c.enabled;
+    const FarPtr button = image.Button(fields);
     const FarPtr code = image.Put(c.code);
     FarPtr next = kNil;
     EXPECT_EQ(RunButtonAction(image.image(), next, button, code), c.result);
@@ -181,14 +181,14 @@ TEST(ActionInterpreter, ButtonChoices) {
     SCOPED_TRACE(c.what);
     gConfigureRuns = gEditRuns = gClearRuns = 0;
     ShownBoxes().clear();
-    ImageFixture::ButtonSpec spec;
-    spec.kind = c.kind;
-    spec.enabled = c.enabled;
-    spec.toolSet = 20;
-    spec.choices = choices;
-    spec.mainAction = c.withMain ? main : kNil;
-    spec.extraActions = extras;
-    const FarPtr button = image.Button(spec);
+    ImageFixture::ButtonSpec fields;
+    fields.kind = c.kind;
+    fields.enabled = c.enabled;
+    fields.toolSet = 20;
+    fields.choices = choices;
+    fields.mainAction = c.withMain ? main : kNil;
+    fields.extraActions = extras;
+    const FarPtr button = image.Button(fields);
     testing::PickChoice(c.choice);
     testing::ExpectBoxes(unsigned(c.help.size()));
     FarPtr next = screens.main;
@@ -216,10 +216,10 @@ TEST(ActionInterpreter, TheFirstExtraChoiceInToolsReReadsHubCfg) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.category);
     pc::Poke8(image.base() + 22, 0);
-    ImageFixture::ButtonSpec spec;
-    spec.choices = choices;
-    spec.extraActions = extras;
-    const FarPtr button = image.Button(spec);
+    ImageFixture::ButtonSpec fields;
+    fields.choices = choices;
+    fields.extraActions = extras;
+    const FarPtr button = image.Button(fields);
     const FarPtr category = image.Category(c.category, button, kNil);
     testing::PickChoice(c.choice);
     FarPtr next = kNil;
@@ -264,10 +264,10 @@ TEST(ActionInterpreter, VersionAndReferenceCommands) {
   PutScreens(image);
   ProgramVersionCommand = [](std::string_view file) { gVersions.emplace_back(file); };
   FileWindowCommand = [](int slot) { gFileWindows.push_back(slot); };
-  ImageFixture::ButtonSpec spec;
-  spec.mainAction = image.List({image.Put(RunBytes("$(DRELMEXE)cap.exe ?", 0x8E, 1) + kComma + HelpBytes("X") +
+  ImageFixture::ButtonSpec fields;
+  fields.mainAction = image.List({image.Put(RunBytes("$(DRELMEXE)cap.exe ?", 0x8E, 1) + kComma + HelpBytes("X") +
                                           kComma + RunBytes("lay", 0x03) + kEnd)});
-  const FarPtr button = image.Button(spec);
+  const FarPtr button = image.Button(fields);
   FarPtr next = kNil;
   const FarPtr version = image.Put(InternalBytes("Version") + kEnd);
   EXPECT_EQ(RunButtonAction(image.image(), next, button, version), 0);

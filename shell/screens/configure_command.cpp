@@ -12,7 +12,7 @@
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
 #include "platform/runtime/dos_calls.h"
-#include "shell/screens/counted_text.h"
+#include "ui/scratch_text.h"
 #include "shell/screens/hub_config.h"
 #include "shell/screens/local_configuration.h"
 #include "ui/alert_boxes.h"
@@ -64,7 +64,7 @@ bool RunConfiguratorProgram(const std::string& path, const std::string& tail, ui
 
 
 void Box(std::string_view text, std::string_view name, uint16_t flags) {
-  const CountedText line(text);
+  const ui::ScratchText line(text);
   ui::ShowMessageWithName(0, 0, 520, 85, line.ptr(), name, flags);
 }
 
@@ -270,7 +270,7 @@ uint8_t ConfigureButton(const HubDataImage& image, FarPtr, FarPtr button) {
   const ConfigurationItems found =
       ParseConfigurationItems(image, NthNodeText(image, lib::ButtonRecordAt(button).mainAction, 1));
   if (found.items.empty()) {
-    const CountedText text("Nothing To Configure");
+    const ui::ScratchText text("Nothing To Configure");
     ui::ShowPromptMessage(text.ptr());
     return 0;
   }
@@ -283,7 +283,7 @@ uint8_t ConfigureButton(const HubDataImage& image, FarPtr, FarPtr button) {
   list += '\0';
   pc::Scratch listArea(list.size());
   std::memcpy(listArea.host(), list.data(), list.size());
-  const CountedText prompt("Select Configuration");
+  const ui::ScratchText prompt("Select Configuration");
   const uint16_t choice = ui::PickFromList(listArea.ptr(), prompt.ptr());
   if (choice == 0) return 0;
   const size_t n = found.items.size();
@@ -298,7 +298,7 @@ uint8_t ConfigureButton(const HubDataImage& image, FarPtr, FarPtr button) {
   const std::string states = std::string("\x02on\x03off", 7) + '\0';
   pc::Scratch stateList(states.size());
   std::memcpy(stateList.host(), states.data(), states.size());
-  const CountedText statePrompt("Select the new status of the executable item");
+  const ui::ScratchText statePrompt("Select the new status of the executable item");
   const uint16_t state = ui::PickFromList(stateList.ptr(), statePrompt.ptr());
   if (state == 0) return 0;
   pc::Poke8(item.onOffByte, state == 1 ? kOn : kOff);

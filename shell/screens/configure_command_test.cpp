@@ -137,10 +137,10 @@ bool StandIn(const std::string& path, const std::string& tail, uint8_t& exitCode
 // One tool button of tool set toolSet with the given main action.
 FarPtr ToolButton(ImageFixture& image, const std::string& code, uint8_t toolSet = lib::kTokCap,
                   const std::vector<std::string>& configNames = {}) {
-  ImageFixture::ButtonSpec spec;
-  spec.toolSet = toolSet;
-  spec.mainAction = image.List({image.Put(code)});
-  const FarPtr b = image.Button(spec);
+  ImageFixture::ButtonSpec fields;
+  fields.toolSet = toolSet;
+  fields.mainAction = image.List({image.Put(code)});
+  const FarPtr b = image.Button(fields);
   std::vector<FarPtr> names;
   for (const std::string& n : configNames) names.push_back(image.Text(n));
   lib::ButtonRecordAt(b).configNames = image.List(names);

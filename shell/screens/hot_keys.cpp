@@ -9,7 +9,7 @@
 #include "lib/exits.h"
 #include "lib/hub_data_layout.h"
 #include "platform/machine/scratch.h"
-#include "shell/screens/counted_text.h"
+#include "ui/scratch_text.h"
 #include "shell/screens/local_configuration.h"
 #include "shell/screens/main_screen.h"
 #include "shell/screens/shell_boxes.h"
@@ -79,7 +79,7 @@ bool IgnoredWhileAssigning(uint16_t key) {
 void ErasePromptLine() { ui::slots::ClearRectangle(0, 0, 600, 9); }
 
 void DrawAt(std::string_view text, int x, int y) {
-  const CountedText t(text);
+  const ui::ScratchText t(text);
   ui::slots::DrawCountedText(t.ptr(), x, y);
 }
 
@@ -142,7 +142,7 @@ uint8_t ShowHotKeys() {
   ui::PointerOff();
   DrawHotKeyList(true);
   const ShellArea& box = DialogArea();
-  const CountedText okLabel("OK");
+  const ui::ScratchText okLabel("OK");
   const FarPtr ok = ui::CreateButton(int16_t(box.x1 + 25), int16_t(box.y1 + 211), okLabel.ptr());
   ui::DrawUIObject(ok);
   ui::PlacePointerOnObject(ok);

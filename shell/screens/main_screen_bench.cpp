@@ -32,9 +32,9 @@ void BuildScreen(testing::ImageFixture& image) {
   for (int c = 2; c >= 0; --c) {
     pc::FarPtr next = kNil;
     for (int b = counts[c] - 1; b >= 0; --b) {
-      testing::ImageFixture::ButtonSpec spec;
-      spec.next = next;
-      next = image.Button(spec);
+      testing::ImageFixture::ButtonSpec fields;
+      fields.next = next;
+      next = image.Button(fields);
       lib::ButtonRecord& r = lib::ButtonRecordAt(next);
       r.label = image.Text("Button/" + std::to_string(b));
       r.row = uint8_t(b / widths[c] + 1);

@@ -54,10 +54,10 @@ struct ButtonSpec {
 FarPtr Buttons(ImageFixture& image, const std::vector<ButtonSpec>& specs) {
   FarPtr next = kNil;
   for (size_t i = specs.size(); i-- > 0;) {
-    ImageFixture::ButtonSpec spec;
-    spec.next = next;
-    spec.toolSet = specs[i].toolSet;
-    const FarPtr b = image.Button(spec);
+    ImageFixture::ButtonSpec fields;
+    fields.next = next;
+    fields.toolSet = specs[i].toolSet;
+    const FarPtr b = image.Button(fields);
     ButtonRecordAt(b).label = image.Text(specs[i].label);
     ButtonRecordAt(b).row = specs[i].row;
     ButtonRecordAt(b).column = specs[i].column;

@@ -43,12 +43,12 @@ struct Screens {
     const std::string display = testing::DisplayBytes("Other") + kEnd;
     const std::string design = testing::InternalBytes("Design_Window") + kEnd;
     auto makeButton = [&] {
-      ImageFixture::ButtonSpec spec;
-      spec.toolSet = lib::kTokAny;
-      spec.choices = image.Choices({"Run", "Configure", "Design"});
-      spec.mainAction = image.List({image.Put(display)});
-      spec.extraActions = image.List({image.Put(design)});
-      return image.Button(spec);
+      ImageFixture::ButtonSpec fields;
+      fields.toolSet = lib::kTokAny;
+      fields.choices = image.Choices({"Run", "Configure", "Design"});
+      fields.mainAction = image.List({image.Put(display)});
+      fields.extraActions = image.List({image.Put(design)});
+      return image.Button(fields);
     };
     button = makeButton();
     lib::ButtonRecordAt(button).hotKey = 'd';

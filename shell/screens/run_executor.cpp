@@ -142,6 +142,15 @@ void ShowChainFailure(const ProgramChain& chain) {
 
 }  // namespace
 
+void RebindDisplayAfterChain(const lib::HubSharedArea& shared) {
+  lib::SetDisplayVector(shared.driverSlotTable);
+  lib::SetDriverToDisplay();
+  ui::slots::SetNormalMode();
+  ui::slots::SetScale(1);
+  ui::slots::SetOrigin(0, 10);
+  lib::DetectMouse(ui::InputFlags.mouseDisabled, ui::InputFlags.verticalMotionReversed);
+}
+
 void InitRunExecutor() {
   static int initCount = 0;
   if (initCount++ > 0) return;
@@ -302,12 +311,7 @@ uint8_t RunProgramChain(const HubDataImage& image, uint8_t kind) {
   }
   ChainRunner(area);
 
-  lib::SetDisplayVector(shared.driverSlotTable);
-  lib::SetDriverToDisplay();
-  ui::slots::SetNormalMode();
-  ui::slots::SetScale(1);
-  ui::slots::SetOrigin(0, 10);
-  lib::DetectMouse(ui::InputFlags.mouseDisabled, ui::InputFlags.verticalMotionReversed);
+  RebindDisplayAfterChain(shared);
   ReturnToDesignDirectory();
   if (chain.rereadHubConfig) RereadHubConfig(image);
   if (chain.captureMode != 2) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/shared_area.h"
 #include "platform/machine/farptr.h"
 #include "shell/screens/hub_data_file.h"
 
@@ -83,5 +84,10 @@ void ReturnToDesignDirectory();
 
 // The swap and the launcher's Chain; a test puts its own stand-in here.
 extern void (*ChainRunner)(hub::pc::FarPtr area);
+
+// After the launcher's chain: the driver named in the shared area bound
+// again, normal mode, scale 1, the origin below the prompt line, the mouse
+// detected again.
+void RebindDisplayAfterChain(const lib::HubSharedArea& shared);
 
 }  // namespace hub::shell

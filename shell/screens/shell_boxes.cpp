@@ -1,6 +1,6 @@
 #include "shell/screens/shell_boxes.h"
 
-#include "shell/screens/counted_text.h"
+#include "ui/scratch_text.h"
 #include "ui/alert_boxes.h"
 #include "ui/driver_slots.h"
 #include "ui/ui_colours.h"
@@ -51,7 +51,7 @@ void DrawDesignManagerFrame(bool erase) {
 
 void ShowShortMessage(std::string_view text) {
   const int16_t n = int16_t(text.size());
-  const CountedText line(text);
+  const ui::ScratchText line(text);
   // The box is given in screen pixels; the toolkit draws below the prompt line.
   ui::ShowMessage(int16_t(330 - 4 * n), int16_t(141 - 10), int16_t(360 + 4 * n), int16_t(209 - 10), line.ptr(), 0);
 }

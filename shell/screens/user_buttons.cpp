@@ -7,7 +7,7 @@
 #include "lib/hub_data_layout.h"
 #include "platform/machine/memory.h"
 #include "platform/machine/scratch.h"
-#include "shell/screens/counted_text.h"
+#include "ui/scratch_text.h"
 #include "shell/screens/hub_config.h"
 #include "ui/button.h"
 #include "ui/driver_slots.h"
@@ -250,9 +250,9 @@ uint8_t EditUserButton(const HubDataImage& image, FarPtr button) {
   commandText.Set(t.command, kCommandField);
   parameters.Set(t.parameters, kCommandField);
 
-  const CountedText okLabel("OK"), cancelLabel("Cancel");
-  const CountedText topCaption("Button Name (top line)   "), bottomCaption("Button Name (bottom line)");
-  const CountedText helpCaption("Help File Name"), commandCaption("Command   "), parametersCaption("Parameters");
+  const ui::ScratchText okLabel("OK"), cancelLabel("Cancel");
+  const ui::ScratchText topCaption("Button Name (top line)   "), bottomCaption("Button Name (bottom line)");
+  const ui::ScratchText helpCaption("Help File Name"), commandCaption("Command   "), parametersCaption("Parameters");
 
   ui::OpenDialogScope(DrawEditFrame);
   const FarPtr ok = ui::CreateButton(406, 207, okLabel.ptr());

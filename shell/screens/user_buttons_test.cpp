@@ -71,12 +71,12 @@ struct UserButtonFixture {
     }
     FarPtr next = kNil;
     for (unsigned i = position; i >= 1; --i) {
-      ImageFixture::ButtonSpec spec;
-      spec.kind = 1;
-      spec.next = next;
-      spec.mainAction = image.List({run});
-      spec.extraActions = extras;
-      next = image.Button(spec);
+      ImageFixture::ButtonSpec fields;
+      fields.kind = 1;
+      fields.next = next;
+      fields.mainAction = image.List({run});
+      fields.extraActions = extras;
+      next = image.Button(fields);
       if (i == position) {
         button = next;
         lib::ButtonRecordAt(button).label = label;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/command_tail.h"
+#include "editor/editor_command_line.h"
 #include "editor/error_file.h"
 #include "editor/key_binding_table.h"
 #include "editor/key_file.h"

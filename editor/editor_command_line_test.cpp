@@ -1,6 +1,6 @@
 // The command tail: the file name as it stands before the '/', the /E
 // switch, the 64-character limit; and where the key file lies.
-#include "editor/command_tail.h"
+#include "editor/editor_command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/help_viewer.h"
+#include "editor/editor_help_viewer.h"
 
 #include <algorithm>
 #include <array>

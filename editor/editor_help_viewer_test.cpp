@@ -1,7 +1,7 @@
 // The help file's lines and the help viewer: line rules, topic headers and
 // selection words, then pages, walking down and back with PgUp, mouse
 // choices, help on the menu word and the messages when something is missing.
-#include "editor/help_viewer.h"
+#include "editor/editor_help_viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +158,21 @@ TEST_F(HelpViewer, WalksDownTheSubtopicsAndBackWithPgUp) {
   EXPECT_EQ(PageRow(4, 0), "Editor line 4");
   EXPECT_EQ(ScreenRig::StepsLeft(), 0u);
   EXPECT_EQ(ScreenRig::Cells(), before);
+}
+
+// At level 5 a chosen word takes the place of the topic shown, and PgUp
+// from there goes back two levels.
+TEST_F(HelpViewer, TheDeepestLevelReplacesItsTopic) {
+  rig_->WriteFile("DEEP.HLP",
+                  "%1 Top\r\nTop text\r\n%%A\r\n%2 A\r\nA text\r\n%%B\r\n%3 B\r\nB text\r\n%%C\r\n"
+                  "%4 C\r\nC text\r\n%%D\r\n%5 D\r\nD text\r\n%%E\r\n%5 E\r\nE text\r\n%%F\r\n");
+  ASSERT_TRUE(OpenHelpFile("C:\\DEEP.HLP"));
+  ScreenRig::ThenKeys({"Enter", "Enter", "Enter", "Enter", "Enter", "PgUp", "PgUp", "Esc"});
+  ShowHelp("Top", "", "");
+  const std::vector<std::string> pages = {"Top text", "A text", "B text", "C text", "D text", "E text", "B text", "A text"};
+  ASSERT_EQ(ScreenRig::Waits().size(), pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(PageRow(i, 0), pages[i]) << i;
+  EXPECT_EQ(ScreenRig::StepsLeft(), 0u);
 }
 
 TEST_F(HelpViewer, OnlyTheFirstFifteenWordsAreOfferedByKeysAndByTheMouse) {

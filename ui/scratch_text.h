@@ -1,18 +1,19 @@
-// A counted text (a length byte, then the characters) in the platform's
-// transfer area, for the toolkit's and the driver's text arguments; it lives
-// as long as the object.
+// A counted text (a length byte, then at most 255 characters) in the
+// platform's transfer area, for the toolkit's and the driver's text
+// arguments; it lives as long as the holder.
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/machine/farptr.h"
 #include "platform/machine/scratch.h"
 
-namespace hub::shell {
+namespace hub::ui {
 
-class CountedText {
+class ScratchText {
  public:
-  explicit CountedText(std::string_view text) : area_(std::min<size_t>(text.size(), 255) + 1) {
+  explicit ScratchText(std::string_view text) : area_(std::min<size_t>(text.size(), 255) + 1) {
     const size_t n = std::min<size_t>(text.size(), 255);
     area_.host()[0] = uint8_t(n);
     std::copy(text.begin(), text.begin() + long(n), area_.host() + 1);
@@ -23,4 +24,4 @@ class CountedText {
   hub::pc::Scratch area_;
 };
 
-}  // namespace hub::shell
+}  // namespace hub::ui

@@ -1,4 +1,4 @@
-#include "editor/command_tail.h"
+#include "editor/editor_command_line.h"
 
 #include <cctype>
 
