@@ -5,7 +5,11 @@
 // the reference pictures anew).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -53,6 +57,21 @@ constexpr int kCreate = 0, kDelete = 1, kCopy = 4, kUpdate = 5;
 // A pick list dialog: OK, Cancel, the list, then its fields.
 constexpr int kField1 = 3, kField2 = 4;
 
+// Every file of the designs dated 5 June 1992, noon, so that the dates the
+// design manager shows behind a box are the same on every run.
+void FixDates(const Installation& i) {
+  std::tm when{};
+  when.tm_year = 92;
+  when.tm_mon = 5;
+  when.tm_mday = 5;
+  when.tm_hour = 12;
+  when.tm_isdst = -1;
+  const timespec stamp{std::mktime(&when), 0};
+  const timespec times[2] = {stamp, stamp};
+  for (const auto& e : fs::recursive_directory_iterator(i.t.Path("PROJECTS")))
+    if (e.is_regular_file()) utimensat(AT_FDCWD, e.path().c_str(), times, 0);
+}
+
 auto Stamp(const Installation& i, const std::string& rel) { return fs::last_write_time(i.t.Path(rel)); }
 
 TEST(ShellDesignCommands, CreateNewFromTemplateInBothModes) {
@@ -96,6 +115,7 @@ TEST(ShellDesignCommands, CreateWithTheNameOfAnExistingDesignIsRefused) {
   Installation i;
   i.t.Write("PROJECTS/ALPHA/ALPHA.SCH", "alpha");
   i.t.Write("PROJECTS/TEMPLATE/TEMPLATE.SCH", "sheet");
+  FixDates(i);
   const RunResult r =
       i.Run(std::string(kDesigns) + Press(kCreate) + Type(2, "ALPHA") + kHomeButton + "SNAPSHOT\n" + kHomeButton + kLeave);
   EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
@@ -129,6 +149,7 @@ TEST(ShellDesignCommands, CopyAlphaToBeta) {
 TEST(ShellDesignCommands, DeleteBetaAfterItsWarningAndTemplateRefused) {
   Installation i;
   WriteAlpha(i);
+  FixDates(i);
   // Delete Design: TEMPLATE, its warning, the refusal; BETA, its warning; Cancel.
   const std::string remove = Press(kDelete) + Retype(kField1, "TEMPLATE") + kHomeButton + kHomeButton + "SNAPSHOT\n" +
                              kHomeButton + Retype(kField1, "BETA") + kHomeButton + "SNAPSHOT\n" + kHomeButton + Press(1);
@@ -159,6 +180,7 @@ TEST(ShellDesignCommands, UpdateHubDataWithAndWithoutItsQuestion) {
     SCOPED_TRACE(c.what);
     Installation i;
     i.t.Write("PROJECTS/ALPHA/ALPHA.SCH", "alpha");
+    FixDates(i);
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
     fs::last_write_time(i.t.Path("PROJECTS/TEMPLATE/DRELMHUB.DAT"), old);
     const RunResult r = i.Run(std::string(kDesigns) + c.steps + kLeave);
@@ -195,6 +217,7 @@ TEST(ShellDesignCommands, CopyRenameAndDeleteFileInTheFileView) {
 
 TEST(ShellDesignCommands, DeleteFileInTemplateIsRefused) {
   Installation i;
+  FixDates(i);
   const RunResult r = i.Run(std::string(kDesigns) + kFileView + Press(1) + "SNAPSHOT\n" + kHomeButton + kLeaveFileView);
   EXPECT_EQ(r.status, 0) << r.err << i.t.Log();
   i.ExpectReference(0, "designs-delete-file-template");
