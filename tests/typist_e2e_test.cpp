@@ -357,13 +357,15 @@ TEST(TypistE2e, CtrlCPagesDownAndIsNoBreak) {
 }
 
 TEST(TypistE2e, ADragMarksAndF5CutsIt) {
-  // A wait is answered while a press may still be pending in the mouse
-  // driver, so the script waits twice before the pointer moves on.
+  // A wait can be answered by a key poll before the program has read a
+  // mouse step, so each mouse step lets the program run a few ticks on its
+  // own: its polls read the step whatever the host's load.
   Tree t;
   const EditorRun run =
       RunTypist(t,
-                "wait\nmouse move -800 -800\nmouse move 16 16\nwait\nmouse press left\nwait\nwait\nmouse move 24 16\n"
-                "wait\nmouse release left\nwait\nkey F5\nkey Alt-E\nwait\ntext \"Y\"\n",
+                "wait\nmouse move -800 -800\nmouse move 16 16\nwait ticks 3\nmouse press left\nwait ticks 3\n"
+                "mouse move 24 16\nwait ticks 3\nmouse release left\nwait ticks 3\nwait\nkey F5\nkey Alt-E\nwait\n"
+                "text \"Y\"\n",
                 "F.TXT", WithFiles({{"F.TXT", "abcdefgh\r\nijklmnop\r\nqrstuvwx\r\n"}}));
   EXPECT_EQ(run.result.status, 0) << run.result.err;
   EXPECT_EQ(t.Read("F.TXT"), "amnop\r\nqrstuvwx\r\n");
