@@ -81,7 +81,8 @@ TEST(InstallTree, TheHelpFileHoldsEveryTopicTheDataFileShows) {
   std::string command = HUBDATA_BINARY;
   command += " print ";
   command += (fs::path(HUB_DIST_DIR) / "PROJECTS/TEMPLATE/DRELMHUB.DAT").string();
-  command += " " + printed.string();
+  command += ' ';
+  command += printed.string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string source = ReadAll(printed);
   fs::remove(printed);
