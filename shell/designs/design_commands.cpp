@@ -152,6 +152,27 @@ PickList FilePick(std::string_view title) {
   return p;
 }
 
+// The rounds of one pick-list command: the dialog comes back after each
+// action, with the list's scroll kept, until Cancel; the result is the last
+// action's. dialog sets up the pick for the two fields it is given.
+template <class Dialog, class Act>
+uint8_t PickRounds(uint8_t cutWidth, Dialog dialog, Act act) {
+  uint8_t result = kCommandNone;
+  uint16_t top = 1, bottom = 10;
+  for (;;) {
+    CutListLines(cutWidth);
+    std::string field1, field2;
+    PickList pick = dialog(field1, field2);
+    pick.scrollTop = top;
+    pick.scrollBottom = bottom;
+    if (!PickListDialog(pick)) break;
+    top = pick.scrollTop;
+    bottom = pick.scrollBottom;
+    result = act(field1, field2);
+  }
+  return Finish(result);
+}
+
 }  // namespace
 
 void InitDesignCommands() {
@@ -310,24 +331,17 @@ uint8_t DeleteDesignNamed(std::string_view name, std::string& entryDesign) {
 }
 
 uint8_t DeleteDesign(std::string& entryDesign) {
-  uint8_t result = kCommandNone;
-  uint16_t top = 1, bottom = 10;  // the list's scroll, kept from one round to the next
-  for (;;) {
-    CutListLines(kDesignPickWidth);
-    std::string name;
-    PickList pick = DesignPick("Delete Design");
-    pick.field1Caption = "Design to delete";
-    pick.field1 = &name;
-    pick.field1Width = 8;
-    pick.confirmDelete = true;
-    pick.scrollTop = top;
-    pick.scrollBottom = bottom;
-    if (!PickListDialog(pick)) break;
-    top = pick.scrollTop;
-    bottom = pick.scrollBottom;
-    result = DeleteDesignNamed(name, entryDesign);
-  }
-  return Finish(result);
+  return PickRounds(
+      kDesignPickWidth,
+      [](std::string& name, std::string&) {
+        PickList pick = DesignPick("Delete Design");
+        pick.field1Caption = "Design to delete";
+        pick.field1 = &name;
+        pick.field1Width = 8;
+        pick.confirmDelete = true;
+        return pick;
+      },
+      [&](const std::string& name, const std::string&) { return DeleteDesignNamed(name, entryDesign); });
 }
 
 uint8_t CopyDesignNamed(std::string_view source, std::string_view destination) {
@@ -362,24 +376,17 @@ uint8_t CopyDesignNamed(std::string_view source, std::string_view destination) {
 }
 
 uint8_t CopyDesign() {
-  uint8_t result = kCommandNone;
-  uint16_t top = 1, bottom = 10;  // the list's scroll, kept from one round to the next
-  for (;;) {
-    CutListLines(kDesignPickWidth);
-    std::string source, destination;
-    PickList pick = DesignPick("Copy Design");
-    pick.field1Caption = "Source design     ";
-    pick.field2Caption = "Destination design";
-    pick.field1 = &source;
-    pick.field2 = &destination;
-    pick.scrollTop = top;
-    pick.scrollBottom = bottom;
-    if (!PickListDialog(pick)) break;
-    top = pick.scrollTop;
-    bottom = pick.scrollBottom;
-    result = CopyDesignNamed(source, destination);
-  }
-  return Finish(result);
+  return PickRounds(
+      kDesignPickWidth,
+      [](std::string& source, std::string& destination) {
+        PickList pick = DesignPick("Copy Design");
+        pick.field1Caption = "Source design     ";
+        pick.field2Caption = "Destination design";
+        pick.field1 = &source;
+        pick.field2 = &destination;
+        return pick;
+      },
+      [](const std::string& source, const std::string& destination) { return CopyDesignNamed(source, destination); });
 }
 
 uint8_t CopyFileNamed(std::string_view source, std::string_view destination) {
@@ -398,25 +405,18 @@ uint8_t CopyFileNamed(std::string_view source, std::string_view destination) {
 }
 
 uint8_t CopyFileCommand() {
-  uint8_t result = kCommandNone;
-  uint16_t top = 1, bottom = 10;  // the list's scroll, kept from one round to the next
-  for (;;) {
-    CutListLines(kFilePickWidth);
-    std::string source, destination;
-    PickList pick = FilePick("Copy File");
-    pick.field1Caption = "Source file name";
-    pick.field2Caption = "Destination     ";
-    pick.field1 = &source;
-    pick.field2 = &destination;
-    pick.field1Width = pick.field2Width = 30;
-    pick.scrollTop = top;
-    pick.scrollBottom = bottom;
-    if (!PickListDialog(pick)) break;
-    top = pick.scrollTop;
-    bottom = pick.scrollBottom;
-    result = CopyFileNamed(source, destination);
-  }
-  return Finish(result);
+  return PickRounds(
+      kFilePickWidth,
+      [](std::string& source, std::string& destination) {
+        PickList pick = FilePick("Copy File");
+        pick.field1Caption = "Source file name";
+        pick.field2Caption = "Destination     ";
+        pick.field1 = &source;
+        pick.field2 = &destination;
+        pick.field1Width = pick.field2Width = 30;
+        return pick;
+      },
+      [](const std::string& source, const std::string& destination) { return CopyFileNamed(source, destination); });
 }
 
 uint8_t RenameFileNamed(std::string_view original, std::string_view newName) {
@@ -431,25 +431,18 @@ uint8_t RenameFileNamed(std::string_view original, std::string_view newName) {
 }
 
 uint8_t RenameFileCommand() {
-  uint8_t result = kCommandNone;
-  uint16_t top = 1, bottom = 10;  // the list's scroll, kept from one round to the next
-  for (;;) {
-    CutListLines(kFilePickWidth);
-    std::string original, newName;
-    PickList pick = FilePick("Rename File");
-    pick.field1Caption = "Original filename";
-    pick.field2Caption = "New filename     ";
-    pick.field1 = &original;
-    pick.field2 = &newName;
-    pick.field1Width = pick.field2Width = 12;
-    pick.scrollTop = top;
-    pick.scrollBottom = bottom;
-    if (!PickListDialog(pick)) break;
-    top = pick.scrollTop;
-    bottom = pick.scrollBottom;
-    result = RenameFileNamed(original, newName);
-  }
-  return Finish(result);
+  return PickRounds(
+      kFilePickWidth,
+      [](std::string& original, std::string& newName) {
+        PickList pick = FilePick("Rename File");
+        pick.field1Caption = "Original filename";
+        pick.field2Caption = "New filename     ";
+        pick.field1 = &original;
+        pick.field2 = &newName;
+        pick.field1Width = pick.field2Width = 12;
+        return pick;
+      },
+      [](const std::string& original, const std::string& newName) { return RenameFileNamed(original, newName); });
 }
 
 uint8_t DeleteFileNamed(std::string_view name) {
@@ -466,23 +459,16 @@ uint8_t DeleteFileNamed(std::string_view name) {
 
 uint8_t DeleteFileCommand() {
   if (SameName(CurrentDesign(), kTemplate)) return DeleteFileNamed({});
-  uint8_t result = kCommandNone;
-  uint16_t top = 1, bottom = 10;  // the list's scroll, kept from one round to the next
-  for (;;) {
-    CutListLines(kFilePickWidth);
-    std::string name;
-    PickList pick = FilePick("Delete File");
-    pick.field1Caption = "File to Delete";
-    pick.field1 = &name;
-    pick.field1Width = 12;
-    pick.scrollTop = top;
-    pick.scrollBottom = bottom;
-    if (!PickListDialog(pick)) break;
-    top = pick.scrollTop;
-    bottom = pick.scrollBottom;
-    result = DeleteFileNamed(name);
-  }
-  return Finish(result);
+  return PickRounds(
+      kFilePickWidth,
+      [](std::string& name, std::string&) {
+        PickList pick = FilePick("Delete File");
+        pick.field1Caption = "File to Delete";
+        pick.field1 = &name;
+        pick.field1Width = 12;
+        return pick;
+      },
+      [](const std::string& name, const std::string&) { return DeleteFileNamed(name); });
 }
 
 }  // namespace hub::shell
