@@ -110,6 +110,20 @@ RunResult RunHubpc(const std::vector<std::string>& args) {
   return r;
 }
 
+std::string WithSnapshotSteps(const Tree& t, const std::string& script, std::vector<std::string>& shots) {
+  std::string text = script;
+  shots.clear();
+  for (size_t at; (at = text.find("SNAPSHOT")) != std::string::npos;) {
+    std::string name = "shot";
+    name.append(std::to_string(shots.size())).append(".raw");
+    shots.push_back(t.Path(name));
+    std::string step = "snapshot ";
+    step.append(shots.back());
+    text.replace(at, 8, step);
+  }
+  return text;
+}
+
 std::string ReadGzFile(const std::string& path) {
   std::string out;
   gzFile f = gzopen(path.c_str(), "rb");

@@ -33,6 +33,10 @@ class Tree {
 // that no DOS program may see.
 RunResult RunHubpc(const std::vector<std::string>& args);
 
+// The script with each "SNAPSHOT" marker made a snapshot step into a raw
+// file of the tree, shot0.raw, shot1.raw, ...; shots gets their paths.
+std::string WithSnapshotSteps(const Tree& t, const std::string& script, std::vector<std::string>& shots);
+
 // A gzip-compressed reference file: its contents (empty when it cannot be
 // read), and writing it anew.
 std::string ReadGzFile(const std::string& path);

@@ -79,12 +79,7 @@ class Shell {
   // Runs DRELM with the button labels as its tail and the script's steps;
   // each "SNAPSHOT" step takes a raw snapshot.
   RunResult Run(const std::string& labels, const std::string& script, std::vector<std::string> options = {}) {
-    std::string text = script;
-    shots_.clear();
-    for (size_t at; (at = text.find("SNAPSHOT")) != std::string::npos;) {
-      shots_.push_back(t.Path("shot" + std::to_string(shots_.size()) + ".raw"));
-      text.replace(at, 8, "snapshot " + shots_.back());
-    }
+    const std::string text = WithSnapshotSteps(t, script, shots_);
     t.Write("script.txt", text + "wait\nquit\n");
     std::vector<std::string> args = {"--headless", "--mount", "C:=" + t.c(), "--cwd", "C:\\PROJECTS\\TEMPLATE",
                                      "--console-log", t.LogPath(), "--script", t.Path("script.txt")};

@@ -53,12 +53,7 @@ class Installation {
   }
   // Each "SNAPSHOT" step of the script takes a raw snapshot.
   RunResult Run(const std::string& script) {
-    std::string text = script;
-    shots_.clear();
-    for (size_t at; (at = text.find("SNAPSHOT")) != std::string::npos;) {
-      shots_.push_back(t.Path("shot" + std::to_string(shots_.size()) + ".raw"));
-      text.replace(at, 8, "snapshot " + shots_.back());
-    }
+    const std::string text = WithSnapshotSteps(t, script, shots_);
     t.Write("script.txt", text + "quit\n");
     return RunHubpc({"--headless", "--config", t.Path("HUBPC.CFG"), "--mount", "C:=" + t.c(), "--console-log",
                      t.LogPath(), "--script", t.Path("script.txt"), "C:\\HUB\\EXE\\DRELM.EXE"});

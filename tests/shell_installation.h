@@ -50,12 +50,7 @@ class Installation {
   // Each "SNAPSHOT" step of the script takes a raw snapshot.
   RunResult Run(const std::string& script, const std::vector<std::string>& tail = {},
                 const std::vector<std::string>& options = {}, const std::string& program = "C:\\HUB\\EXE\\DRELM.EXE") {
-    std::string text = script;
-    shots_.clear();
-    for (size_t at; (at = text.find("SNAPSHOT")) != std::string::npos;) {
-      shots_.push_back(t.Path("shot" + std::to_string(shots_.size()) + ".raw"));
-      text.replace(at, 8, "snapshot " + shots_.back());
-    }
+    const std::string text = WithSnapshotSteps(t, script, shots_);
     t.Write("script.txt", text + "quit\n");
     std::vector<std::string> args = {"--headless", "--config", t.Path("HUBPC.CFG"), "--mount", "C:=" + t.c(),
                                      "--adapter", adapter_, "--console-log", t.LogPath(), "--script",

@@ -62,16 +62,8 @@ EditorRun RunTypist(Tree& t, const std::string& script, const std::string& tail,
   for (const auto& [name, content] : setup.files) t.Write(name, content);
   t.InstallProgram(TYPIST_BINARY, "HUB/EXE/TYPIST.EXE");
   if (setup.help) t.Write("HUB/EXE/TYP.HLP", HostFile(TYP_HLP_SOURCE));
-  std::string text = script;
   std::vector<std::string> shots;
-  for (size_t at; (at = text.find("SNAPSHOT")) != std::string::npos;) {
-    std::string name = "shot";
-    name.append(std::to_string(shots.size())).append(".raw");
-    shots.push_back(t.Path(name));
-    std::string step = "snapshot ";
-    step.append(shots.back());
-    text.replace(at, 8, step);
-  }
+  const std::string text = WithSnapshotSteps(t, script, shots);
   t.Write("script.txt", text);
   std::vector<std::string> args = {"--headless", "--mount", std::string("C:=") + t.c(), "--console-log", t.LogPath(), "--script",
                                    t.Path("script.txt")};

@@ -101,16 +101,8 @@ DialogRun RunDialog(const std::string& script, const std::string& tail, bool mou
   t.InstallProgram(UIDIALOG_BINARY, "UIDIALOG.EXE");
   t.InstallProgram(STANDIN_EDITOR_BINARY, "EDITOR.EXE");
   t.Write("DRV/" + driver, DriverFile(driver));
-  std::string text = script;
   std::vector<std::string> shots;
-  for (size_t at; (at = text.find("SNAPSHOT")) != std::string::npos;) {
-    std::string name = "shot";
-    name.append(std::to_string(shots.size())).append(".raw");
-    shots.push_back(t.Path(name));
-    std::string step = "snapshot ";
-    step.append(shots.back());
-    text.replace(at, 8, step);
-  }
+  const std::string text = WithSnapshotSteps(t, script, shots);
   t.Write("script.txt", text);
   DialogRun run;
   std::vector<std::string> args = {"--headless", "--adapter", adapter, "--mount", "C:=" + t.c(), "--console-log",
